@@ -1,0 +1,95 @@
+// Actions of expressions, variables, unit casts and conditions. An
+// expression's value is an operand (a cell, or a reference to the triple
+// that computes it) and a unit; every operator emits one triple.
+#include "codegen/code.h"
+#include "driver/diagnostics.h"
+#include "parser/actions.h"
+#include "parser/operands.h"
+#include "symbols/symtab.h"
+
+int check_units(int u1, int u2) {
+  if (u1 == 1) u1 = u2;
+  else if (u2 == 1) u2 = u1;
+  if (u1 == u2) return u1;
+  warning("unmatched units");
+  return 1;
+}
+
+YYSTYPE translate_arith(const char *opcode, YYSTYPE left, YYSTYPE right) {
+  YYSTYPE v = left;
+  v.uval = check_units(left.uval, right.uval);
+  v.ival = -triple;
+  v.prefix = ' ';
+  emit(opcode, left.prefix, left.ival, right.prefix, right.ival);
+  return v;
+}
+
+// A literal or named constant: every use of a value shares its first "CON".
+YYSTYPE translate_literal(int value, int u) {
+  YYSTYPE v{};
+  v.uval = u;
+  v.prefix = ' ';
+  v.ival = -emit("CON", ' ', value, ' ', 0);
+  return v;
+}
+
+// A unit cast replaces the operand's unit without any check.
+YYSTYPE cast_operand(int u, YYSTYPE operand) {
+  operand.uval = u;
+  return operand;
+}
+
+YYSTYPE subscript(YYSTYPE index) {
+  YYSTYPE v{};
+  v.ival = index.ival;
+  v.prefix = index.prefix;
+  return v;
+}
+
+YYSTYPE no_subscript() { return YYSTYPE{}; }
+
+// On every error path the value stays the identifier's own: its symbol
+// index, unit 0 and prefix 0.
+YYSTYPE translate_variable(YYSTYPE ident, YYSTYPE index) {
+  const symtab_type &s = symtab[ident.ival];
+  YYSTYPE v = ident;
+  if (is_variable(s)) {
+    if (index.ival == 0) {
+      if (s.sym.var.size > 0) {
+        error("need subscript");
+        emit_error_triple();
+        return ident;
+      }
+      v.ival = s.sym.var.base;
+      v.prefix = cell_prefix(s);
+    } else {
+      if (s.sym.var.size == 0) {
+        error("cannot have subscript");
+        emit_error_triple();
+        return ident;
+      }
+      v.ival = -triple;
+      emit("=[]", cell_prefix(s), s.sym.var.base, index.prefix, index.ival);
+      v.prefix = ' ';
+    }
+    v.uval = s.unit;
+    return v;
+  }
+  if (s.type == KIND_CONST) {
+    if (index.ival != 0) {
+      error("constant cannot have subscript");
+      return ident;
+    }
+    v = translate_literal(s.sym.cons.value, s.unit);
+    return v;
+  }
+  error("variable or constant required");
+  return ident;
+}
+
+int translate_comparison(const char *jump, YYSTYPE left, YYSTYPE right) {
+  emit("-", left.prefix, left.ival, right.prefix, right.ival);
+  int jump_triple = triple;
+  emit(jump, ' ', 1 - triple, ' ', 0);
+  return jump_triple;
+}

@@ -1,0 +1,330 @@
+/*
+ * Grammar of the unit language.
+ *
+ * The translation is syntax-directed and one-pass: each rule's action runs
+ * when the rule is reduced and calls a function of the action sources
+ * (decl_actions.cpp, stmt_actions.cpp, expr_actions.cpp). Empty *_marker
+ * rules put actions into the middle of a construct; some read the values
+ * below their own on the stack ($0, $-1).
+ *
+ * The order of the rules matters: bison breaks ties between reductions by
+ * it, and the engine's choice of default reductions decides when actions run
+ * and when an error is detected. Declarations are entered in states with a
+ * single reduction, before the token after the name is read, so that the
+ * scanner's last identifier (idname) is still the declared name.
+ *
+ * Conflicts (checked at build time, see check_conflicts.cmake): the
+ * dangling else, shifted; and an overlap on `error` after
+ * `VAR var_list SEMICOLON`, reduced by the earlier rule (var_part).
+ */
+%code requires {
+#include "parser/semantic.h"
+}
+
+%{
+#include "codegen/code.h"
+#include "driver/diagnostics.h"
+#include "parser/actions.h"
+#include "symbols/symtab.h"
+
+int yylex(void);
+%}
+
+%token CONST 258 UNIT 259 ALIAS 260 NUMBER 261 VAR 262 PROGRAM 263 PROCEDURE 264
+%token ARRAY 265 OF 266 BEGINN 267 END 268 IF 269 THEN 270 ELSE 271 WHILE 272
+%token DO 273 FOR 274 TO 275 DOWNTO 276 CASE 277 INTEGER 278 IDENT 279
+%token SEMICOLON 280 COLON 281 DOTS 282 COMMA 283 PERIOD 284 LBRACKET 285
+%token RBRACKET 286 LPAREN 287 RPAREN 288 LBRACE 289 RBRACE 290 BAD 291
+%token ASSIGN 292 GE 293 GT 294 LE 295 LT 296 NE 297 EQ 298 MINUS 299 PLUS 300
+%token MOD 301 DIV 302 TIMES 303
+
+/* Arithmetic: two levels, both left-associative; there is no unary minus. */
+%left PLUS MINUS
+%left TIMES DIV MOD
+
+%start program
+
+%%
+
+/* ---- Program frame ---- */
+
+main_listing_marker
+    : %empty                                        { dump_sym(); }
+    ;
+program
+    : program_heading declarations proc_part main_listing_marker compound_statement PERIOD
+                                                    { finish_program(); }
+    ;
+program_init_marker
+    : %empty                                        { basicinit(); }
+    ;
+program_heading
+    : PROGRAM program_init_marker IDENT SEMICOLON
+    | error BEGINN                                  { yyerrok; yychar = BEGINN; }
+    | error SEMICOLON                               { yyerrok; yyclearin; }
+    ;
+declarations
+    : unit_part const_part var_part
+    ;
+
+/* ---- Units and aliases ---- */
+
+unit_part
+    : UNIT unit_list SEMICOLON
+    | %empty
+    ;
+unit_list
+    : unit_list COMMA unit_decl
+    | unit_decl
+    | error COMMA                                   { yyerrok; yyclearin; }
+    ;
+unit_store_marker
+    : %empty                                        { declare_unit($0.ival); }
+    ;
+unit_decl
+    : IDENT unit_store_marker alias_part
+    ;
+alias_part
+    : ALIAS LPAREN alias_list RPAREN
+    | %empty
+    ;
+alias_list
+    : alias_list COMMA alias_name
+    | alias_name
+    | error COMMA                                   { yyerrok; yyclearin; }
+    ;
+alias_name
+    : IDENT                                         { declare_alias($1.ival); }
+    ;
+
+/* ---- Constants ---- */
+
+const_part
+    : CONST const_list SEMICOLON
+    | %empty
+    ;
+const_list
+    : const_list SEMICOLON const_decl
+    | const_decl
+    | error SEMICOLON                               { yyerrok; yyclearin; }
+    ;
+const_store_marker
+    : %empty                                        { declare_const($0.ival); }
+    ;
+const_decl
+    : IDENT const_store_marker const_equals const_value
+    ;
+const_equals
+    : EQ
+    | ASSIGN                                        { warning(":= used where = was expected"); }
+    ;
+const_value_marker
+    : %empty                                        { set_const_value($0.ival); }
+    ;
+const_value
+    : INTEGER const_value_marker opt_unit
+    | IDENT                                         { copy_const($1.ival); }
+    ;
+opt_unit
+    : unit_spec                                     { set_const_unit($1.uval); }
+    | %empty                                        { set_const_unit(1); }
+    ;
+
+/* ---- Unit specifications (also used by unit casts) ---- */
+
+unit_spec
+    : NUMBER                                        { $$.uval = 1; }
+    | IDENT PERIOD UNIT                             { $$.uval = unit_of_name($1.ival); }
+    | IDENT                                         { $$.uval = unit_named($1.ival); }
+    ;
+
+/* ---- Variables and arrays ---- */
+
+var_part
+    : VAR var_list SEMICOLON
+    | %empty
+    ;
+var_list
+    : var_list SEMICOLON var_decl
+    | var_decl
+    ;
+var_start_marker
+    : %empty                                        { begin_var_group(); }
+    ;
+var_decl
+    : var_start_marker var_names COLON var_type_spec
+                                                    { finish_var_group($4); }
+    ;
+var_names
+    : var_names COMMA IDENT                         { declare_var($3.ival); }
+    | IDENT                                         { declare_var($1.ival); }
+    | error COMMA                                   { yyerrok; yyclearin; }
+    ;
+var_type_spec
+    : ARRAY LBRACKET array_bound DOTS array_bound RBRACKET OF unit_spec
+                                                    { $$ = array_type($3.ival, $5.ival, $8.uval); }
+    | unit_spec                                     { $$ = scalar_type($1.uval); }
+    ;
+array_bound
+    : INTEGER                                       { $$.ival = $1.ival; $$.uval = 1; }
+    | IDENT                                         { $$ = constant_bound($1); }
+    ;
+
+/* ---- Procedures ---- */
+
+proc_part
+    : proc_list
+    | %empty
+    ;
+proc_list
+    : proc_list proc_decl SEMICOLON
+    | proc_decl SEMICOLON
+    | SEMICOLON                                     { null_declaration(); }
+    | error SEMICOLON                               { yyerrok; }
+    ;
+proc_start_marker
+    : %empty                                        { begin_procedure(); }
+    ;
+proc_body_marker
+    : %empty                                        { open_procedure_body($-1.ival); }
+    ;
+proc_decl
+    : proc_start_marker proc_heading declarations proc_body_marker compound_statement
+                                                    { end_procedure(); }
+    ;
+proc_store_marker
+    : %empty                                        { $$.ival = declare_procedure($0.ival); }
+    ;
+proc_heading
+    : PROCEDURE IDENT proc_store_marker formal_part SEMICOLON
+                                                    { $$.ival = $3.ival; }
+    ;
+formal_part
+    : LPAREN formal_list RPAREN
+    | %empty
+    ;
+formal_list
+    : formal_list COMMA formal_param
+    | formal_param
+    | error COMMA                                   { yyerrok; yyclearin; }
+    ;
+formal_param
+    : IDENT                                         { declare_formal($1.ival); }
+    ;
+
+/* ---- Statements ---- */
+
+compound_statement
+    : BEGINN statement_list END
+    ;
+statement_list
+    : statement_list SEMICOLON statement
+    | statement
+    ;
+statement
+    : simple_statement
+    | structured_statement
+    ;
+simple_statement
+    : assignment
+    | proc_call
+    | %empty
+    ;
+assignment
+    : IDENT opt_subscript assign_op expression      { translate_assignment($1.ival, $2, $4); }
+    ;
+assign_op
+    : EQ                                            { warning("= used where := was expected"); }
+    | ASSIGN
+    ;
+
+/* ---- Variables and expressions ---- */
+
+opt_subscript
+    : LBRACKET expression RBRACKET                  { $$ = subscript($2); }
+    | %empty                                        { $$ = no_subscript(); }
+    ;
+variable
+    : IDENT opt_subscript                           { $$ = translate_variable($1, $2); }
+    ;
+
+expression
+    : expression PLUS expression                    { $$ = translate_arith("+", $1, $3); }
+    | expression MINUS expression                   { $$ = translate_arith("-", $1, $3); }
+    | expression TIMES expression                   { $$ = translate_arith("*", $1, $3); }
+    | expression DIV expression                     { $$ = translate_arith("/", $1, $3); }
+    | expression MOD expression                     { $$ = translate_arith("%", $1, $3); }
+    | unit_cast variable                            { $$ = cast_operand($1.uval, $2); }
+    | variable                                      { $$ = $1; }
+    | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1.uval, $3); }
+    | LPAREN expression RPAREN                      { $$ = $2; }
+    | unit_cast INTEGER                             { $$ = translate_literal($2.ival, $1.uval); }
+    | INTEGER                                       { $$ = translate_literal($1.ival, 1); }
+    ;
+unit_cast
+    : LBRACE unit_spec RBRACE                       { $$.uval = $2.uval; }
+    ;
+
+/* ---- Calls ---- */
+
+proc_call
+    : IDENT LPAREN arg_list RPAREN                  { translate_call($1.ival); }
+    | IDENT                                         { translate_call($1.ival); }
+    ;
+arg_list
+    : arg_list COMMA argument
+    | argument
+    ;
+argument
+    : IDENT                                         { translate_argument($1.ival); }
+    ;
+
+/* ---- Structured statements ---- */
+
+structured_statement
+    : compound_statement
+    | if_statement
+    | loop_statement
+    ;
+if_statement
+    : IF condition THEN statement else_part         { finish_if($2.ival, $5.ival); }
+    ;
+else_part
+    : ELSE else_jump_marker statement               { $$.ival = finish_else($2.ival); }
+    | %empty                                        { $$.ival = triple; }
+    ;
+else_jump_marker
+    : %empty                                        { $$.ival = emit_else_jump(); }
+    ;
+loop_statement
+    : while_head condition DO statement             { finish_while($1.ival, $2.ival); }
+    | for_head DO statement                         { finish_for($1); }
+    ;
+while_head
+    : WHILE                                         { $$.ival = triple; }
+    ;
+
+/* ---- Conditions ---- */
+
+condition
+    : expression EQ expression                      { $$.ival = translate_comparison("JNZ", $1, $3); }
+    | expression NE expression                      { $$.ival = translate_comparison("JZ", $1, $3); }
+    | expression LT expression                      { $$.ival = translate_comparison("JNM", $1, $3); }
+    | expression LE expression                      { $$.ival = translate_comparison("JP", $1, $3); }
+    | expression GT expression                      { $$.ival = translate_comparison("JNP", $1, $3); }
+    | expression GE expression                      { $$.ival = translate_comparison("JM", $1, $3); }
+    | LPAREN condition RPAREN                       { $$.ival = $2.ival; }
+    ;
+
+/* ---- For loops ---- */
+
+for_head
+    : FOR IDENT ASSIGN expression for_direction expression
+                                                    { $$ = start_for($2.ival, $4, $5.ival, $6); }
+    ;
+for_direction
+    : TO                                            { $$.ival = 1; }
+    | DOWNTO                                        { $$.ival = -1; }
+    ;
+
+%%

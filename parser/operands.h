@@ -1,0 +1,20 @@
+// Helpers shared by the statement and expression actions.
+#pragma once
+#include "codegen/code.h"
+#include "symbols/symtab.h"
+
+// The prefix of a variable's cell: the global area for level 1, the
+// running procedure's frame otherwise.
+inline char cell_prefix(const symtab_type &s) { return s.nesting == 1 ? 'M' : 'S'; }
+
+inline bool is_variable(const symtab_type &s) {
+  return s.type == KIND_VAR || s.type == KIND_FORMAL;
+}
+
+// A variable or formal that is not an array.
+inline bool is_simple_variable(const symtab_type &s) {
+  return is_variable(s) && s.sym.var.size == 0;
+}
+
+// Marks the place of a rejected statement or operand in the code.
+inline void emit_error_triple() { emit("ERROR", ' ', 0, ' ', 0); }
