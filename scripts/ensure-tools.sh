@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes sure the tools that build and test unitc are installed. As root it
+# installs what is missing with apt-get; otherwise it says what to install.
+set -u
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
+command -v make >/dev/null || missing+=(make)
+command -v flex >/dev/null || missing+=(flex)
+command -v bison >/dev/null || missing+=(bison)
+[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+if [ "${UNITC_NEED_PYTHON:-0}" = 1 ]; then command -v python3 >/dev/null || missing+=(python3); fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  echo "Installing missing build tools: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
+    echo "apt-get could not install: ${missing[*]}" >&2
+    exit 1
+  }
+else
+  echo "Missing build tools: ${missing[*]}" >&2
+  echo "Install them first, for example: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
