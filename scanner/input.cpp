@@ -47,13 +47,6 @@ size_t read_block(char *buf, size_t max_size) {
     errno = 0;
     std::clearerr(yyin);
   }
-  // A CR at the end of the block may pair with an LF at the start of the next.
-  if (n > 0 && buf[n - 1] == '\r') {
-    int next = std::getc(yyin);
-    if (next == '\n') buf[n - 1] = '\n';
-    else if (next != EOF) std::ungetc(next, yyin);
-    else if (std::ferror(yyin)) read_failed();
-  }
   return n;
 }
 
@@ -75,5 +68,15 @@ size_t scan_read(char *buf, size_t max_size, bool interactive) {
   // Everything listed so far is on the screen before the compiler waits.
   out_flush();
   if (interactive) return read_line(buf, max_size);
-  return drop_cr_before_lf(buf, read_block(buf, max_size));
+  size_t n = drop_cr_before_lf(buf, read_block(buf, max_size));
+  // A CR that ends the block may pair with an LF that starts the next one.
+  // (Checked after the block's own pairs are dropped, so that in CR CR LF
+  // only the second CR goes.)
+  if (n > 0 && buf[n - 1] == '\r') {
+    int next = std::getc(yyin);
+    if (next == '\n') buf[n - 1] = '\n';
+    else if (next != EOF) std::ungetc(next, yyin);
+    else if (std::ferror(yyin)) read_failed();
+  }
+  return n;
 }
