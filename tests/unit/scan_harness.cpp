@@ -1,0 +1,143 @@
+#include "scan_harness.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "codegen/code.h"
+#include "driver/output.h"
+#include "parser/semantic.h"
+#include "grammar.hpp"
+#include "scanner/scanner.h"
+#include "symbols/symtab.h"
+
+namespace {
+
+// A value no scanner action produces, so any write to a field shows.
+constexpr YYSTYPE untouched{-7001, -7002, -7003, '?'};
+
+bool same(const YYSTYPE &a, const YYSTYPE &b) {
+  return a.ival == b.ival && a.uval == b.uval && a.low_or_forid == b.low_or_forid &&
+         a.prefix == b.prefix;
+}
+
+}  // namespace
+
+void prepare_tables(const std::vector<std::string> &names) {
+  symtab_clear();
+  code_clear();
+  basicinit();
+  for (const std::string &name : names) {
+    symtab_type &e = symtab[++symsize];
+    std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
+    e.nesting = 1;
+    e.type = KIND_VAR;
+    e.unit = 1;
+  }
+}
+
+std::string token_name(int code) {
+  switch (code) {
+    case CONST: return "CONST";
+    case UNIT: return "UNIT";
+    case ALIAS: return "ALIAS";
+    case NUMBER: return "NUMBER";
+    case VAR: return "VAR";
+    case PROGRAM: return "PROGRAM";
+    case PROCEDURE: return "PROCEDURE";
+    case ARRAY: return "ARRAY";
+    case OF: return "OF";
+    case BEGINN: return "BEGINN";
+    case END: return "END";
+    case IF: return "IF";
+    case THEN: return "THEN";
+    case ELSE: return "ELSE";
+    case WHILE: return "WHILE";
+    case DO: return "DO";
+    case FOR: return "FOR";
+    case TO: return "TO";
+    case DOWNTO: return "DOWNTO";
+    case CASE: return "CASE";
+    case INTEGER: return "INTEGER";
+    case IDENT: return "IDENT";
+    case SEMICOLON: return "SEMICOLON";
+    case COLON: return "COLON";
+    case DOTS: return "DOTS";
+    case COMMA: return "COMMA";
+    case PERIOD: return "PERIOD";
+    case LBRACKET: return "LBRACKET";
+    case RBRACKET: return "RBRACKET";
+    case LPAREN: return "LPAREN";
+    case RPAREN: return "RPAREN";
+    case LBRACE: return "LBRACE";
+    case RBRACE: return "RBRACE";
+    case BAD: return "BAD";
+    case ASSIGN: return "ASSIGN";
+    case GE: return "GE";
+    case GT: return "GT";
+    case LE: return "LE";
+    case LT: return "LT";
+    case NE: return "NE";
+    case EQ: return "EQ";
+    case MINUS: return "MINUS";
+    case PLUS: return "PLUS";
+    case MOD: return "MOD";
+    case DIV: return "DIV";
+    case TIMES: return "TIMES";
+  }
+  return "code" + std::to_string(code);
+}
+
+std::string describe(const std::vector<ScannedToken> &tokens) {
+  std::string s;
+  for (const ScannedToken &t : tokens) {
+    if (!s.empty()) s += ' ';
+    s += token_name(t.code);
+    if (t.code != INTEGER && t.code != IDENT) continue;
+    s += '(';
+    if (t.code == IDENT) {
+      s += t.idname;
+      s += ',';
+    }
+    s += std::to_string(t.ival);
+    s += ')';
+  }
+  return s;
+}
+
+ScanRun scan_file(std::FILE *file) {
+  ScanRun run;
+  out_to_string(&run.listing);
+  scanner_reset(file);
+  // Far more calls than any test source has tokens: the bound only stops a
+  // scanner that never reports the end of the input.
+  for (int guard = 0; guard < 1000000; ++guard) {
+    yylval = untouched;
+    int code = yylex();
+    if (code == 0) break;
+    ScannedToken t{code, yylval.ival, ""};
+    YYSTYPE expected = untouched;
+    if (code == INTEGER || code == IDENT) {
+      expected.ival = yylval.ival;
+      if (code == IDENT) t.idname = idname;
+    }
+    run.tokens.push_back(t);
+    if (!same(yylval, expected))
+      run.value_faults.push_back(token_name(code) + ", token " + std::to_string(run.tokens.size()) +
+                                 ", changed a field it must leave alone");
+  }
+  out_to_stdout();
+  scanner_reset(nullptr);
+  return run;
+}
+
+ScanRun scan_source(const std::string &source, const std::vector<std::string> &names) {
+  prepare_tables(names);
+  std::FILE *file = std::tmpfile();
+  if (file == nullptr) throw std::runtime_error("no temporary file");
+  std::fwrite(source.data(), 1, source.size(), file);
+  std::rewind(file);
+  ScanRun run = scan_file(file);
+  std::fclose(file);
+  return run;
+}

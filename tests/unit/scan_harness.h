@@ -1,0 +1,41 @@
+// Drives the scanner on its own, the way the parser pulls tokens, and
+// records what it returns and everything it prints (echo and line-end
+// listings). The source is put in a temporary file, so it reaches the
+// scanner through the compiler's real reading code, a byte at a time exact.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct ScannedToken {
+  int code;
+  int ival;            // yylval.ival after the token (INTEGER and IDENT only)
+  std::string idname;  // normalised name (IDENT only)
+};
+
+struct ScanRun {
+  std::vector<ScannedToken> tokens;
+  std::string listing;  // standard output while scanning
+  // Each time the scanner wrote a field of the token value that it must
+  // leave alone: any field but ival, or ival of a token other than
+  // INTEGER and IDENT.
+  std::vector<std::string> value_faults;
+};
+
+// Empties the code table and leaves in the symbol table only the
+// predefined unit "number" (entry 1) and `names`, in this order (entries 2,
+// 3, ...).
+void prepare_tables(const std::vector<std::string> &names = {});
+
+// Scans `file` until yylex reports the end of the input, with the tables as
+// they are. The file stays open.
+ScanRun scan_file(std::FILE *file);
+
+// prepare_tables(names), then scan_file on a temporary file holding `source`.
+ScanRun scan_source(const std::string &source, const std::vector<std::string> &names = {});
+
+// "INTEGER(7) DOTS IDENT(a1b,0)": the tokens as a table row writes them.
+std::string describe(const std::vector<ScannedToken> &tokens);
+
+// The token's name, "BEGINN" for its code.
+std::string token_name(int code);
