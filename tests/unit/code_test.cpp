@@ -10,28 +10,13 @@
 #include "codegen/code.h"
 #include "codegen/listing.h"
 #include "driver/output.h"
+#include "tests/unit/fresh_tables.h"
 #include "symbols/symtab.h"
 
 namespace {
 
-class CodeTable : public ::testing::Test {
+class CodeTable : public FreshTables {
  protected:
-  void SetUp() override {
-    symtab_clear();
-    code_clear();
-    basicinit();
-    out_to_string(&out_);
-  }
-  void TearDown() override { out_to_stdout(); }
-
-  // Everything printed since the last call.
-  std::string printed() {
-    out_flush();
-    std::string s;
-    s.swap(out_);
-    return s;
-  }
-
   // Emits "+" triples numbered from `triple` to `count`; the first operand
   // of triple t is t, so every entry is distinct.
   static void fill_to(int count) {
@@ -45,7 +30,6 @@ class CodeTable : public ::testing::Test {
     return std::string(buf, static_cast<size_t>(n));
   }
 
-  std::string out_;
 };
 
 struct Snapshot {

@@ -10,28 +10,14 @@
 #include "codegen/code.h"
 #include "codegen/listing.h"
 #include "driver/output.h"
+#include "tests/unit/fresh_tables.h"
 #include "driver/session.h"
 #include "symbols/symtab.h"
 
 namespace {
 
-class SymbolTable : public ::testing::Test {
+class SymbolTable : public FreshTables {
  protected:
-  void SetUp() override {
-    symtab_clear();
-    code_clear();
-    basicinit();
-    out_to_string(&out_);
-  }
-  void TearDown() override { out_to_stdout(); }
-
-  std::string printed() {
-    out_flush();
-    std::string s;
-    s.swap(out_);
-    return s;
-  }
-
   // What the scanner leaves behind for a declared name.
   static void name(const char *s) {
     std::memset(idname, 0, sizeof idname);
@@ -51,7 +37,6 @@ class SymbolTable : public ::testing::Test {
     return status;
   }
 
-  std::string out_;
 };
 
 struct Globals {
