@@ -11,12 +11,6 @@ namespace {
 
 enum class Sink { stdout_fd, string, nowhere };
 
-// Large enough that a listing is written in few system calls; a single
-// piece larger than the buffer is written directly.
-constexpr size_t OUT_BUFFER_SIZE = 1 << 16;
-
-char out_buf[OUT_BUFFER_SIZE];
-size_t out_len = 0;  // bytes waiting in out_buf
 Sink sink = Sink::stdout_fd;
 std::string *sink_string = nullptr;
 
@@ -50,32 +44,61 @@ void deliver(const char *p, size_t n) {
 
 }  // namespace
 
+// Large enough that a listing is written in few system calls; a single
+// piece larger than the buffer is written directly.
+char out_detail::buf[out_detail::BUFFER_SIZE];
+size_t out_detail::len = 0;
+
+using out_detail::BUFFER_SIZE;
+using out_detail::buf;
+using out_detail::len;
+
 void out_flush() {
-  if (out_len > 0) {
-    size_t n = out_len;
-    out_len = 0;
-    deliver(out_buf, n);
+  if (len > 0) {
+    size_t n = len;
+    len = 0;
+    deliver(buf, n);
   }
 }
 
-void out_bytes(const char *p, size_t n) {
-  if (n > OUT_BUFFER_SIZE - out_len) {
-    out_flush();
-    if (n >= OUT_BUFFER_SIZE) {
-      deliver(p, n);
-      return;
-    }
+void out_detail::bytes_slow(const char *p, size_t n) {
+  out_flush();
+  if (n >= BUFFER_SIZE) {
+    deliver(p, n);
+    return;
   }
-  std::memcpy(out_buf + out_len, p, n);
-  out_len += n;
+  std::memcpy(buf, p, n);
+  len = n;
 }
 
-void out_char(char c) {
-  if (out_len == OUT_BUFFER_SIZE) out_flush();
-  out_buf[out_len++] = c;
+char *put_int(char *to, int v, int width, bool left) {
+  // Digits are produced from the right; the magnitude is taken as unsigned,
+  // so the most negative int has one too.
+  char digits[12];
+  char *d = digits + sizeof digits;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  do {
+    *--d = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *--d = '-';
+  int n = static_cast<int>(digits + sizeof digits - d);
+  int pad = width > n ? width - n : 0;
+  if (!left)
+    for (; pad > 0; --pad) *to++ = ' ';
+  std::memcpy(to, d, static_cast<size_t>(n));
+  to += n;
+  for (; pad > 0; --pad) *to++ = ' ';
+  return to;
 }
 
-void out_str(const char *s) { out_bytes(s, std::strlen(s)); }
+void out_int_field(int v, int width, bool left) {
+  char text[12 + 16];
+  if (width > 16) width = 16;  // no column of the listings is that wide
+  out_bytes(text, static_cast<size_t>(put_int(text, v, width, left) - text));
+}
+
+void out_int(int v) { out_int_field(v, 0, false); }
 
 void out_printf(const char *fmt, ...) {
   char text[512];

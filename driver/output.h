@@ -8,12 +8,54 @@
 // each line's listing as soon as the scanner has finished with the line).
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <string>
 
+// The buffer itself, visible only so that the appends below can be inlined:
+// the echo appends every token, and a call per token would cost more than
+// the copy.
+namespace out_detail {
+constexpr size_t BUFFER_SIZE = 1 << 16;
+extern char buf[BUFFER_SIZE];
+extern size_t len;  // bytes waiting in buf
+// Appends what does not fit in the room left.
+void bytes_slow(const char *p, size_t n);
+}  // namespace out_detail
+
 // Appends n bytes (NUL bytes included) to the listing.
-void out_bytes(const char *p, size_t n);
-void out_char(char c);
-void out_str(const char *s);
+inline void out_bytes(const char *p, size_t n) {
+  using namespace out_detail;
+  if (n > BUFFER_SIZE - len) {
+    bytes_slow(p, n);
+    return;
+  }
+  char *to = buf + len;
+  len += n;
+  // Most pieces are a token of a few bytes: a short loop beats a call.
+  if (n <= 16) {
+    for (size_t i = 0; i < n; ++i) to[i] = p[i];
+  } else {
+    std::memcpy(to, p, n);
+  }
+}
+
+inline void out_char(char c) {
+  using namespace out_detail;
+  if (len == BUFFER_SIZE) bytes_slow(&c, 1);
+  else buf[len++] = c;
+}
+
+inline void out_str(const char *s) { out_bytes(s, std::strlen(s)); }
+
+// Writes v in decimal at `to`, right-aligned in `width` columns (blanks on
+// the left) or left-aligned when `left` (blanks on the right); a wider
+// number widens the column, as printf's "%4d" and "%-3d" do. Returns the
+// end of what was written: at most 11 bytes more than `width`.
+char *put_int(char *to, int v, int width, bool left);
+// Appends v as put_int writes it; `width` at most 16.
+void out_int_field(int v, int width, bool left);
+// Appends the decimal digits of v, with a minus sign when it is negative.
+void out_int(int v);
 // Formatted output, as printf.
 void out_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 

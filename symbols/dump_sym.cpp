@@ -1,5 +1,7 @@
 // The symbol-table listing: one line per entry, with a tail that depends on
 // the entry's kind.
+#include <cstring>
+
 #include "driver/output.h"
 #include "symbols/symtab.h"
 
@@ -12,26 +14,50 @@ static const char *kind_name(int type) {
   return (type >= 0 && type <= KIND_FORMAL) ? type_names[type] : "";
 }
 
+// The entry's name right-aligned in 8 columns, as "%8s" prints it.
+static void out_name_field(const char *name) {
+  size_t n = strnlen(name, NAME_LENGTH + 1);
+  if (n < 8) out_bytes("        ", 8 - n);
+  out_bytes(name, n);
+}
+
 static void dump_entry(int i) {
   const symtab_type &e = symtab[i];
-  out_printf("\n%3d: ", i);
-  out_printf("\t%8s", e.name);
-  out_printf("\t%s", kind_name(e.type));
+  out_char('\n');
+  out_int_field(i, 3, false);
+  out_str(": \t");
+  out_name_field(e.name);
+  out_char('\t');
+  out_str(kind_name(e.type));
   out_str(e.nesting == 1 ? "\tGLOBAL" : "\tLOCAL ");
+  out_char('\t');
   switch (e.type) {
     case KIND_UNIT:
-      out_printf("\t%s", unit_name(e.unit));
+      out_str(unit_name(e.unit));
       break;
     case KIND_PROC:
-      out_printf("\t\tBase=%d, Args=%d, Local=%d", e.sym.proc.base, e.sym.proc.num_args,
-                 e.sym.proc.local_space);
+      out_str("\tBase=");
+      out_int(e.sym.proc.base);
+      out_str(", Args=");
+      out_int(e.sym.proc.num_args);
+      out_str(", Local=");
+      out_int(e.sym.proc.local_space);
       break;
     case KIND_CONST:
-      out_printf("\t%s\tValue=%d", unit_name(e.unit), e.sym.cons.value);
+      out_str(unit_name(e.unit));
+      out_str("\tValue=");
+      out_int(e.sym.cons.value);
       break;
     default:
-      out_printf("\t%s\tBase=%d, Size=%d", unit_name(e.unit), e.sym.var.base, e.sym.var.size);
-      if (e.sym.var.size > 0) out_printf(", Low=%d", e.sym.var.low);
+      out_str(unit_name(e.unit));
+      out_str("\tBase=");
+      out_int(e.sym.var.base);
+      out_str(", Size=");
+      out_int(e.sym.var.size);
+      if (e.sym.var.size > 0) {
+        out_str(", Low=");
+        out_int(e.sym.var.low);
+      }
       break;
   }
 }

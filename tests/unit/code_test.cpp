@@ -145,7 +145,8 @@ TEST_F(CodeTable, FullTableReportsEveryRequestAndStoresNothing) {
   // The complete listing still shows triples 1 to 299.
   showStart = 1;
   dumpcode();
-  std::string expected = "\n" + line(1, "CON", ' ', 7, ' ', 0);
+  std::string expected = "\n";
+  expected += line(1, "CON", ' ', 7, ' ', 0);
   for (int t = 2; t <= 299; ++t) expected += line(t, "+", ' ', t, ' ', 0);
   EXPECT_EQ(printed(), expected);
 }
@@ -175,8 +176,10 @@ TEST_F(CodeTable, BackpatchOfAListedJumpChangesOnlyItsTarget) {
   EXPECT_EQ(printed(), "\n");
   showStart = 1;
   dumpcode();
-  EXPECT_EQ(printed(), "\n" + line(1, "CON", ' ', 3, ' ', 0) + line(2, "-", 'M', 1, ' ', -1) +
-                           "   3: JZ        -2   -5 \n" + "   4: JUMP      -1   0  \n");
+  std::string full = "\n";
+  full += line(1, "CON", ' ', 3, ' ', 0) + line(2, "-", 'M', 1, ' ', -1);
+  full += "   3: JZ        -2   -5 \n   4: JUMP      -1   0  \n";
+  EXPECT_EQ(printed(), full);
 }
 
 TEST_F(CodeTable, BackpatchReachesBothEndsOfTheTable) {

@@ -3,6 +3,7 @@
 // may and may not touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,7 +22,7 @@ class SymbolTable : public FreshTables {
   // What the scanner leaves behind for a declared name.
   static void name(const char *s) {
     std::memset(idname, 0, sizeof idname);
-    std::strncpy(idname, s, NAME_LENGTH);
+    std::memcpy(idname, s, std::min(std::strlen(s), static_cast<size_t>(NAME_LENGTH)));
   }
 
   // Fills entry i with the leftovers of some discarded declaration.
