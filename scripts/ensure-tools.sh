@@ -9,7 +9,12 @@ command -v make >/dev/null || missing+=(make)
 command -v flex >/dev/null || missing+=(flex)
 command -v bison >/dev/null || missing+=(bison)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-if [ "${UNITC_NEED_PYTHON:-0}" = 1 ]; then command -v python3 >/dev/null || missing+=(python3); fi
+# The tests also need python3 (terminal and generated-input tests) and GNU
+# time (peak-memory checks).
+if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
+  command -v python3 >/dev/null || missing+=(python3)
+  [ -x /usr/bin/time ] || missing+=(time)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
