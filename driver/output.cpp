@@ -1,7 +1,6 @@
 #include "driver/output.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,25 +98,6 @@ void out_int_field(int v, int width, bool left) {
 }
 
 void out_int(int v) { out_int_field(v, 0, false); }
-
-void out_printf(const char *fmt, ...) {
-  char text[512];
-  va_list ap;
-  va_start(ap, fmt);
-  int n = std::vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  if (n < 0) return;
-  if (static_cast<size_t>(n) < sizeof text) {
-    out_bytes(text, static_cast<size_t>(n));
-    return;
-  }
-  // Longer than the local buffer: format again into storage of the right size.
-  std::string big(static_cast<size_t>(n) + 1, '\0');
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  out_bytes(big.data(), static_cast<size_t>(n));
-}
 
 int out_finish(int status) {
   out_flush();

@@ -56,8 +56,6 @@ char *put_int(char *to, int v, int width, bool left);
 void out_int_field(int v, int width, bool left);
 // Appends the decimal digits of v, with a minus sign when it is negative.
 void out_int(int v);
-// Formatted output, as printf.
-void out_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes what is buffered to standard output. If standard output cannot be
 // written, the run cannot produce its listing: the failure is reported in
