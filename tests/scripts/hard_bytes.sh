@@ -8,19 +8,14 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 PYTHONPATH=$here exec python3 - "$1" <<'PY'
-import atexit
 import random
-import shutil
 import sys
-import tempfile
 
-from hard_run import check, finish, measures_memory, report, run, sanitized, write
+from hard_run import MB, check, finish, measures_memory, report, run, sanitized, scratch_dir, write
 
 unitc = sys.argv[1]
 slow = sanitized(unitc)
-work = tempfile.mkdtemp()
-atexit.register(shutil.rmtree, work, True)
-MB = 1 << 20
+work = scratch_dir()
 
 
 def echoed_in_order(source, listing):

@@ -6,17 +6,13 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 PYTHONPATH=$here exec python3 - "$1" <<'PY'
-import atexit
-import shutil
 import subprocess
 import sys
-import tempfile
 
-from hard_run import check, finish, report, run, write
+from hard_run import check, finish, report, run, scratch_dir, write
 
 unitc = sys.argv[1]
-work = tempfile.mkdtemp()
-atexit.register(shutil.rmtree, work, True)
+work = scratch_dir()
 
 body = "".join("  x := x + %d;\n" % (i % 10) for i in range(1500))
 

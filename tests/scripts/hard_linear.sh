@@ -8,19 +8,14 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 PYTHONPATH=$here exec python3 - "$1" <<'PY'
-import atexit
 import os
-import shutil
 import sys
-import tempfile
 
-from hard_run import check, finish, report, run, sanitized, write
+from hard_run import MB, check, finish, report, run, sanitized, scratch_dir, write
 
 unitc = sys.argv[1]
 slow = sanitized(unitc)
-work = tempfile.mkdtemp()
-atexit.register(shutil.rmtree, work, True)
-MB = 1 << 20
+work = scratch_dir()
 devnull = os.open(os.devnull, os.O_WRONLY)
 
 

@@ -9,19 +9,14 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 PYTHONPATH=$here exec python3 - "$1" <<'PY'
-import atexit
 import os
-import shutil
 import sys
-import tempfile
 
-from hard_run import check, finish, measures_memory, report, run, sanitized, write
+from hard_run import MB, check, finish, measures_memory, report, run, sanitized, scratch_dir, write
 
 unitc = sys.argv[1]
 slow = sanitized(unitc)
-MB = 1 << 20
-work = tempfile.mkdtemp()
-atexit.register(shutil.rmtree, work, True)
+work = scratch_dir()
 
 
 def compile_pair(name, template, long, short, status):

@@ -7,16 +7,12 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 PYTHONPATH=$here exec python3 - "$1" <<'PY'
-import atexit
-import shutil
 import sys
-import tempfile
 
-from hard_run import check, finish, measures_memory, report, run, write
+from hard_run import check, finish, measures_memory, report, run, scratch_dir, write
 
 unitc = sys.argv[1]
-work = tempfile.mkdtemp()
-atexit.register(shutil.rmtree, work, True)
+work = scratch_dir()
 
 head = b"program p;\nvar x : number;\nbegin\n"
 cases = [

@@ -6,14 +6,25 @@ machine disturbs far less than wall-clock time; the bounds checked with them
 are loose on purpose. Peak memory is the process's maximum resident set, as
 /usr/bin/time reports it; without that program it is not checked.
 """
+import atexit
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
+MB = 1 << 20
+
 failures = []
+
+
+def scratch_dir():
+    """A fresh directory for generated sources, removed when the test ends."""
+    work = tempfile.mkdtemp()
+    atexit.register(shutil.rmtree, work, True)
+    return work
 
 
 def fail(msg):

@@ -8,17 +8,13 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 PYTHONPATH=$here exec python3 - "$1" <<'PY'
-import atexit
-import shutil
 import sys
-import tempfile
 
-from hard_run import check, finish, measures_memory, report, run, sanitized, write
+from hard_run import check, finish, measures_memory, report, run, sanitized, scratch_dir, write
 
 unitc = sys.argv[1]
 slow = sanitized(unitc)
-work = tempfile.mkdtemp()
-atexit.register(shutil.rmtree, work, True)
+work = scratch_dir()
 
 CODE_FULL = b"\nFatal Error: code table is too large\n\n"
 SYMTAB_FULL = b"\nFatal Error: Symbol table overflow\n"
