@@ -106,10 +106,12 @@ class Decoder {
     first_ = u.first;
     std::string why = unit_problem(u);
     if (!why.empty()) {
+      // Triple 0 when the unit's first triple does not exist.
+      int t = first_ >= 1 && first_ <= n_ ? first_ : 0;
       u.plain_entry = static_cast<std::int32_t>(p_.plain.size());
       u.fused_entry = static_cast<std::int32_t>(p_.fused.size());
-      p_.plain.push_back(fail_instr(first_, why));
-      Instr f = fail_instr(first_, why);
+      p_.plain.push_back(fail_instr(t, why));
+      Instr f = fail_instr(t, why);
       f.alt = u.plain_entry;
       p_.fused.push_back(f);
       return;

@@ -44,11 +44,12 @@ std::string plural(std::int64_t n, const char *word) {
 // The runtime error of a fault at the plain instruction `ins`.
 std::string fault_message(const runner::Machine &m, Fault fault, const runner::Instr &ins) {
   const runner::Program &p = m.p;
-  const Triple &x = p.compiled->code[ins.triple - 1];
   switch (fault) {
     case Fault::zero_divisor:
-      return x.opcode == Opcode::div ? "division by zero" : "remainder of a division by zero";
+      return p.compiled->code[ins.triple - 1].opcode == Opcode::div ? "division by zero"
+                                                                    : "remainder of a division by zero";
     case Fault::bounds: {
+      const Triple &x = p.compiled->code[ins.triple - 1];
       const runner::ArrayInfo &array = p.arrays[ins.x];
       const std::int32_t *c = m.cells.data();
       std::int32_t index = runner::read_operand(p, c, c + m.base, m.unit, x.second);
@@ -72,7 +73,7 @@ std::string fault_message(const runner::Machine &m, Fault fault, const runner::I
 
 void stopped_at(const runner::Machine &m, const runner::Instr &ins, RunResult &result) {
   result.triple = ins.triple;
-  result.where = m.p.compiled->code[ins.triple - 1].span.begin;
+  if (ins.triple >= 1) result.where = m.p.compiled->code[ins.triple - 1].span.begin;
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ RunResult run(const Result &compiled, const RunOptions &options) {
       break;
     case Fault::step_limit:
       result.outcome = RunResult::Outcome::step_limit;
-      result.message = "stopped after " + plural(result.steps, "step") + " (the step limit)";
+      result.message = "step limit reached after " + plural(result.steps, "step");
       stopped_at(m, *stop.at, result);
       break;
     default:

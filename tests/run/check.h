@@ -5,10 +5,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "unitc/unitc.h"
+
+namespace unitc {
+inline void PrintTo(const Position &p, std::ostream *out) { *out << p.line << ":" << p.column; }
+}  // namespace unitc
 
 namespace runtest {
 
