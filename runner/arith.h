@@ -42,6 +42,38 @@ inline bool arith(std::int32_t x, std::int32_t y, std::int32_t &r) {
   return true;
 }
 
+// Division by a constant k with |k| >= 2, without a division instruction:
+// the quotient of the magnitudes is the high half of the magnitude times
+// ceil(2^64 / |k|), which is exact for every 32-bit magnitude (Lemire, Kaser
+// and Kurz, "Faster remainder by direct computation", 2019). The signs are
+// then applied as "/" and "%" apply them.
+struct Divisor {
+  std::uint64_t reciprocal = 0;
+  std::uint32_t magnitude = 0;
+  bool negative = false;
+};
+
+inline Divisor make_divisor(std::int32_t k) {
+  Divisor d;
+  d.negative = k < 0;
+  d.magnitude = d.negative ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
+  d.reciprocal = UINT64_MAX / d.magnitude + 1;
+  return d;
+}
+
+template <DivK O>
+inline std::int32_t divide_by(std::int32_t x, const Divisor &d) {
+  __extension__ using wide = unsigned __int128;
+  std::uint32_t n = x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+  auto q = static_cast<std::uint32_t>((static_cast<wide>(d.reciprocal) * n) >> 64);
+  if constexpr (O == DivK::div) {
+    return static_cast<std::int32_t>((x < 0) != d.negative ? 0u - q : q);
+  } else {
+    std::uint32_t r = n - q * d.magnitude;
+    return static_cast<std::int32_t>(x < 0 ? 0u - r : r);
+  }
+}
+
 // Whether a conditional jump is taken on the tested value v.
 template <Cond C>
 inline bool taken(std::int32_t v) {

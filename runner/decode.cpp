@@ -207,16 +207,44 @@ class Decoder {
   bool cell(const Operand &o, Place &out) const { return place_of_cell(p_, unit_, o, out); }
 
   // An operand that is read: a variable's cell, or the value of a triple.
-  bool value(const Operand &o, Place &out) const {
+  // `reader` is the first triple of the instruction that reads it (0 when
+  // that instruction does not run in the operand's place): when the value
+  // comes from the instruction that always runs just before, it is read from
+  // the register that instruction leaves it in.
+  bool value(const Operand &o, Place &out, int reader) const {
     if (o.kind() == OperandKind::global || o.kind() == OperandKind::frame) return cell(o, out);
-    if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return false;
-    int t = -o.value;
+    int t = referenced(o);
+    if (t == 0) return false;
     if (at(t).opcode == Opcode::con) {
       out = Place{Mode::abs, constant_cell_.at(at(t).first.value)};
       return true;
     }
     if (!in_unit(t) || !keeps_value(at(t).opcode)) return false;
     out = p_.value_place[t];
+    if (reader != 0 && runs_just_before(t, reader)) out.mode = Mode::acc;
+    return true;
+  }
+
+  // The triple a value operand names, or 0.
+  int referenced(const Operand &o) const {
+    if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return 0;
+    return -o.value;
+  }
+
+  // Whether t always runs right before `reader`: only "CON"s lie between
+  // them, and control cannot reach `reader` from elsewhere.
+  bool runs_just_before(int t, int reader) const {
+    if (!in_unit(reader) || target_[reader] || t >= reader) return false;
+    int k = reader - 1;
+    while (k > t && at(k).opcode == Opcode::con) --k;
+    return k == t;
+  }
+
+  // The constant that operand `o` always reads, if it is a "CON".
+  bool constant(const Operand &o, std::int32_t &k) const {
+    int t = referenced(o);
+    if (t == 0 || at(t).opcode != Opcode::con) return false;
+    k = at(t).first.value;
     return true;
   }
 
@@ -355,10 +383,14 @@ class Decoder {
   int emit_arith(int t, Place d, int span) {
     const Triple &x = at(t);
     Place a, b;
-    if (!value(x.first, a) || !value(x.second, b)) {
+    if (!value(x.first, a, t) || !value(x.second, b, t)) {
       put(malformed(t, "an operand names no value"), t, 1);
       return 1;
     }
+    std::int32_t k;
+    if ((x.opcode == Opcode::div || x.opcode == Opcode::mod) && constant(x.second, k) && k != 0 &&
+        k != 1 && k != -1)
+      return emit_divk(t, a, k, d, span);
     Instr i = instr(op_arith(arith_of(x.opcode), a.mode, b.mode, d.mode), t, span);
     i.a = a.at;
     i.b = b.at;
@@ -367,11 +399,23 @@ class Decoder {
     return span;
   }
 
+  // "/" or "%" by a constant k, |k| >= 2: never a fault, no division.
+  int emit_divk(int t, Place a, std::int32_t k, Place d, int span) {
+    Instr i = instr(op_divk(at(t).opcode == Opcode::div ? DivK::div : DivK::mod, a.mode, d.mode), t, span);
+    i.a = a.at;
+    i.b = k;
+    i.d = d.at;
+    i.x = static_cast<std::int32_t>(p_.divisors.size());
+    p_.divisors.push_back(make_divisor(k));
+    put(i, t, span);
+    return span;
+  }
+
   int emit_load(int t, Place d, int span) {
     const Triple &x = at(t);
     int arr = array(x.first);
     Place b;
-    if (arr < 0 || !value(x.second, b)) {
+    if (arr < 0 || !value(x.second, b, t)) {
       put(malformed(t, arr < 0 ? "no array starts at " + operand_text(x.first) : "the index names no value"), t, 1);
       return 1;
     }
@@ -388,7 +432,7 @@ class Decoder {
   int emit_move(int t) {
     const Triple &x = at(t);
     Place a, d;
-    if (!cell(x.first, d) || !value(x.second, a)) {
+    if (!cell(x.first, d) || !value(x.second, a, t)) {
       put(malformed(t, "an operand names no cell or value"), t, 1);
       return 1;
     }
@@ -408,7 +452,7 @@ class Decoder {
     }
     int arr = array(x.first);
     Place b, d;
-    if (arr < 0 || !value(x.second, b) || !value(at(t + 1).first, d)) {
+    if (arr < 0 || !value(x.second, b, t) || !value(at(t + 1).first, d, t)) {
       put(malformed(t, arr < 0 ? "no array starts at " + operand_text(x.first) : "an operand names no value"), t, 2);
       return 2;
     }
@@ -454,6 +498,7 @@ class Decoder {
     }
     CallSite site;
     site.callee = callee;
+    site.num_args = u.num_args;
     int first_arg = t;
     while (first_arg - 1 >= first_ && at(first_arg - 1).opcode == Opcode::arg) --first_arg;
     for (int k = first_arg; k < t; ++k) {
@@ -504,7 +549,7 @@ class Decoder {
     const Triple &x = at(t);
     int to = -x.second.value;
     Place a;
-    if (!value(x.first, a)) {
+    if (!value(x.first, a, t)) {
       put(malformed(t, "the tested operand names no value"), t, 1);
       return 1;
     }
@@ -561,13 +606,13 @@ class Decoder {
     const Triple &j = at(t + 1);
     Place a, b;
     return is_cond_jump(j.opcode) && j.first == Operand{' ', -t} && uses_[t] == 1 && !target_[t + 1] &&
-           in_unit(-j.second.value) && value(at(t).first, a) && value(at(t).second, b);
+           in_unit(-j.second.value) && value(at(t).first, a, 0) && value(at(t).second, b, 0);
   }
 
   int emit_cmpj(int t) {
     Place a, b;
-    value(at(t).first, a);
-    value(at(t).second, b);
+    value(at(t).first, a, t);
+    value(at(t).second, b, t);
     Instr i = instr(op_cmpj(cond_of(at(t + 1).opcode), a.mode, b.mode), t, 2);
     i.a = a.at;
     i.b = b.at;
@@ -583,8 +628,8 @@ class Decoder {
     int test = landing(to);
     if (!is_test(test)) return 0;
     Place a, b;
-    value(at(test).first, a);
-    value(at(test).second, b);
+    value(at(test).first, a, 0);
+    value(at(test).second, b, 0);
     Instr i = instr(op_jtest(cond_of(at(test + 1).opcode), a.mode, b.mode), t, 3);
     i.a = a.at;
     i.b = b.at;
@@ -606,7 +651,7 @@ class Decoder {
     Opcode leave = dir == Dir::up ? Opcode::jm : Opcode::jp;
     Place limit, counter;
     if (!is_test(test) || at(test + 1).opcode != leave || at(test).second != x.first ||
-        !cell(x.first, counter) || !value(at(test).first, limit))
+        !cell(x.first, counter) || !value(at(test).first, limit, 0))
       return 0;
     Instr i = instr(op_forstep(dir, limit.mode, counter.mode), t, 4);
     i.a = limit.at;
@@ -630,12 +675,14 @@ class Decoder {
   }
 
  public:
-  // The callee's entry pcs are known once every unit is decoded.
-  void resolve_entries() {
+  // The callees' entry pcs and frame sizes are known once every unit is
+  // decoded.
+  void resolve_callees() {
     for (const EntryFixup &f : entry_fixups_) {
       const Unit &u = p_.units[f.callee];
       (f.fused ? p_.fused : p_.plain)[f.at].a = f.fused ? u.fused_entry : u.plain_entry;
     }
+    for (CallSite &site : p_.calls) site.frame_size = p_.units[site.callee].frame_size;
   }
 
  private:
@@ -694,7 +741,7 @@ Program decode(const Result &compiled) {
   Program p;
   Decoder d(compiled, p);
   d.decode();
-  d.resolve_entries();
+  d.resolve_callees();
   return p;
 }
 

@@ -24,6 +24,7 @@ std::int32_t read_operand(const Program &p, const std::int32_t *c, const std::in
     case Mode::abs: return c[place.at];
     case Mode::frame: return fp[place.at];
     case Mode::ref: return c[static_cast<std::uint32_t>(fp[place.at])];
+    case Mode::acc: break;  // never a cell's place
   }
   return 0;
 }

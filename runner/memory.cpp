@@ -42,8 +42,13 @@ void Machine::grow(std::int64_t needed) {
   cells.resize(static_cast<std::size_t>(wanted), 0);
 }
 
+void Machine::grow_calls() {
+  std::size_t wanted = std::min(std::max<std::size_t>(2 * calls.size(), INITIAL_CALLS), max_depth);
+  calls.resize(std::max(wanted, depth + 1));
+}
+
 void Machine::switch_to_plain() {
-  for (CallInfo &c : calls) c.ret = p.fused[c.ret].alt;
+  for (std::size_t k = 0; k < depth; ++k) calls[k].ret = p.fused[calls[k].ret].alt;
   plain = true;
 }
 

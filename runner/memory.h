@@ -17,6 +17,8 @@ constexpr std::int64_t CELL_INDEX_LIMIT = INT32_MAX;
 // Cells above the fixed ones allocated at the start for frames; the array
 // grows by doubling, up to the cell limit, as calls need more.
 constexpr std::int64_t INITIAL_FRAME_CELLS = std::int64_t{1} << 14;
+// Room for calls made at the start; it doubles, up to the depth limit.
+constexpr std::size_t INITIAL_CALLS = 256;
 
 // M1..Mn: the cells that the global variables take.
 std::int64_t count_global_cells(const Result &compiled);
@@ -34,7 +36,9 @@ struct Machine {
 
   const Program &p;
   std::vector<std::int32_t> cells;
+  // The active calls are calls[0 .. depth); the vector grows by doubling.
   std::vector<CallInfo> calls;
+  std::size_t depth = 0;
   std::int64_t limit_top = 0;  // the cells a call may not go beyond
   std::size_t max_depth = 0;
   const std::function<void(std::string_view)> *trace = nullptr;
@@ -50,6 +54,8 @@ struct Machine {
 
   // Makes room for cells up to `top` (not beyond limit_top).
   void grow(std::int64_t top);
+  // Makes room for one more call (not beyond max_depth).
+  void grow_calls();
   // Leaves the fused stream for the plain one: the return pcs of the
   // active calls are moved to the same triples in the plain stream.
   void switch_to_plain();

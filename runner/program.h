@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/arith.h"
 #include "runner/instructions.h"
 #include "unitc/unitc.h"
 
@@ -43,6 +44,8 @@ struct ArrayInfo {
 // A "CALL": the procedure it runs and the places of the "ARG"s before it.
 struct CallSite {
   int callee = 0;  // a unit
+  int num_args = 0;
+  std::int64_t frame_size = 0;  // the callee's
   std::vector<Place> args;
 };
 
@@ -65,6 +68,7 @@ struct Program {
   std::vector<Unit> units;
   std::vector<ArrayInfo> arrays;
   std::vector<CallSite> calls;
+  std::vector<Divisor> divisors;  // of the "divk" instructions
   std::vector<std::string> messages;  // of the "fail" instructions
 
   std::int64_t global_cells = 0;   // M1..Mn

@@ -51,7 +51,7 @@ std::string effect(const Machine &m, const Instr &ins, const Instr *next, const 
     case Opcode::jnp:
       return next == v.code + ins.x ? "jump to " + std::to_string(next->triple) : "no jump";
     case Opcode::call:
-      return "call " + m.p.units[v.unit].procedure->name + ", depth " + std::to_string(m.calls.size());
+      return "call " + m.p.units[v.unit].procedure->name + ", depth " + std::to_string(v.depth);
     case Opcode::ret:
       return next ? "return to " + std::to_string(next->triple) : "end";
     default:

@@ -1,5 +1,6 @@
 // The --trace output: one line per executed triple.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,7 @@ struct TraceView {
   const std::int32_t *c;    // the cells
   const std::int32_t *fp;   // the running call's frame
   int unit;                 // the running unit
+  std::size_t depth;        // calls active
   std::int64_t step;        // steps executed, this one included
 };
 
