@@ -69,11 +69,13 @@ Parsed parse_options(int argc, char **argv, Options &o) {
       case OPT_TRACE: o.trace = true; break;
       case OPT_MAX_STEPS:
         if (!parse_count(optarg, "max-steps", o.max_steps)) return Parsed::usage_error;
+        o.max_steps_given = true;
         break;
       case OPT_MAX_CELLS:
         if (!parse_count(optarg, "max-cells", o.max_cells)) return Parsed::usage_error;
+        o.max_cells_given = true;
         break;
-      case OPT_JSON: o.mode = Options::Mode::json; break;
+      case OPT_JSON: o.json_given = true; break;
       case OPT_DIAGNOSTICS:
         if (std::string(optarg) != "gnu") {
           std::fprintf(stderr, "unitc: invalid value '%s' for --diagnostics: only 'gnu' is known\n",
@@ -87,6 +89,15 @@ Parsed parse_options(int argc, char **argv, Options &o) {
       default: return Parsed::usage_error;
     }
   }
+  if (o.mode != Options::Mode::run && (o.trace || o.max_steps_given || o.max_cells_given)) {
+    std::fprintf(stderr, "unitc: --trace, --max-steps and --max-cells go with --run\n");
+    return Parsed::usage_error;
+  }
+  if (o.mode == Options::Mode::run && o.json_given) {
+    std::fprintf(stderr, "unitc: --json and --run cannot be combined\n");
+    return Parsed::usage_error;
+  }
+  if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;
   if (optind < argc) o.file = argv[optind];
   return Parsed::compile;
 }

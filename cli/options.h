@@ -11,6 +11,8 @@ struct Options {
   std::int64_t max_steps = 0;    // --max-steps=N (0: no limit)
   std::int64_t max_cells = std::int64_t{64} << 20;  // --max-cells=N
   const char *file = nullptr;    // the source, or null for standard input
+  // Which options were given, for the checks of combinations.
+  bool json_given = false, max_steps_given = false, max_cells_given = false;
 };
 
 // What the command does after reading its arguments.

@@ -21,7 +21,7 @@ void warning(Compilation &c, const YYLTYPE &where, const char *s) {
 void yyerror(YYLTYPE *where, Compilation &c, void *, const char *message) {
   // "memory exhausted" is the parser's stack, full like a table.
   bool stack_full = std::strcmp(message, "memory exhausted") == 0;
-  report(c.out, c.diagnostics,
+  report_from_parser(c.out, c.diagnostics,
          stack_full ? DiagnosticKind::table_overflow : DiagnosticKind::syntax_error, message,
          *where);
 }

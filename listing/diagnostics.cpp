@@ -11,7 +11,7 @@ const char *label(DiagnosticKind kind) {
     case DiagnosticKind::error: return "\nError: ";
     case DiagnosticKind::warning: return "\nWarning: ";
     case DiagnosticKind::table_overflow: return "\nFatal Error: ";
-    case DiagnosticKind::syntax_error: break;
+    case DiagnosticKind::syntax_error: break;  // the parser's: report_from_parser
   }
   return "";
 }
@@ -35,6 +35,13 @@ void record(DiagnosticLog &log, DiagnosticKind kind, const char *message, unitc:
 void report(Listing &out, DiagnosticLog &log, DiagnosticKind kind, const char *message,
             unitc::Span where) {
   out.str(label(kind));
+  out.str(message);
+  out.chr('\n');
+  record(log, kind, message, where);
+}
+
+void report_from_parser(Listing &out, DiagnosticLog &log, DiagnosticKind kind, const char *message,
+                        unitc::Span where) {
   out.str(message);
   out.chr('\n');
   record(log, kind, message, where);
