@@ -35,16 +35,22 @@ struct Compilation;
 
 void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);
 
-/* A rule's location runs from its first symbol's start to its last
-   symbol's end; an empty rule sits at the end of the symbol before it. */
-#define YYLLOC_DEFAULT(Current, Rhs, N)                           \
-  do {                                                            \
-    if (N) {                                                      \
-      (Current).begin = YYRHSLOC(Rhs, 1).begin;                   \
-      (Current).end = YYRHSLOC(Rhs, N).end;                       \
-    } else {                                                      \
-      (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;     \
-    }                                                             \
+/* A rule's location runs from the start of its first symbol that covers
+   any text to its last symbol's end; an empty rule sits at the end of the
+   symbol before it. (Skipping leading empty symbols keeps a construct that
+   opens with a marker, such as a procedure declaration, from starting at
+   the end of whatever preceded it.) */
+#define YYLLOC_DEFAULT(Current, Rhs, N)                                       \
+  do {                                                                        \
+    if (N) {                                                                  \
+      int first_ = 1;                                                         \
+      while (first_ < (N) && YYRHSLOC(Rhs, first_).begin == YYRHSLOC(Rhs, first_).end) \
+        ++first_;                                                             \
+      (Current).begin = YYRHSLOC(Rhs, first_).begin;                          \
+      (Current).end = YYRHSLOC(Rhs, N).end;                                   \
+    } else {                                                                  \
+      (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;                 \
+    }                                                                         \
   } while (0)
 
 /* Grown stacks are allocated through the compilation, which frees them
