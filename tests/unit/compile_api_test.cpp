@@ -4,6 +4,7 @@
 // handing in the source and taking out the listing agree with each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -112,7 +113,7 @@ const char *const faulty_program =
     "  x := y / t;\n"                                                              // 10
     "  z = 1;\n"                                                                   // 11
     "  n := q + 1;\n"                                                              // 12
-    "  a := 2;\n"                                                                  // 13
+    "\ta := 2;\n"                                                                  // 13
     "  q(a);\n"                                                                    // 14
     "  while n < c do n := n + k\n"                                                // 15
     "end.\n";                                                                      // 16
@@ -256,7 +257,7 @@ TEST(CompileApi, DiagnosticsStandWhereTheirCauseIs) {
       {K::warning, "= used where := was expected", {{11, 5}, {11, 6}}},
       {K::error, "undefined variable on left side of :=", {{11, 3}, {11, 4}}},
       {K::error, "variable or constant required", {{12, 8}, {12, 9}}},
-      {K::error, "need subscript", {{13, 3}, {13, 4}}},
+      {K::error, "need subscript", {{13, 2}, {13, 3}}},  // after a tab: one column
       {K::error, "argument must be simple variable", {{14, 5}, {14, 6}}},
   };
   Result r = compile_text(faulty_program);
@@ -324,8 +325,8 @@ TEST(CompileApi, TriplesKnowTheirConstructAndListingLine) {
       {O::error, 11, {{11, 3}, {11, 8}}, "z = 1"},
       {O::add, 12, {{12, 8}, {12, 13}}, "q + 1 (its shared 1 is triple 6)"},
       {O::assign, 12, {{12, 3}, {12, 13}}, "n := q + 1"},
-      {O::con, 13, {{13, 8}, {13, 9}}, "2"},
-      {O::error, 13, {{13, 3}, {13, 9}}, "a := 2"},
+      {O::con, 13, {{13, 7}, {13, 8}}, "2"},
+      {O::error, 13, {{13, 2}, {13, 8}}, "a := 2"},
       {O::call, 14, {{14, 3}, {14, 7}}, "q(a)"},
       {O::cont, 14, {{14, 3}, {14, 7}}, "q(a)"},
       {O::con, 15, {{15, 13}, {15, 14}}, "the constant c"},
@@ -381,6 +382,15 @@ TEST(CompileApi, CrLfReadsAsLf) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.diagnostics.empty());
   EXPECT_TRUE(same_text(text_of(r), text_of(compile_text(lf))));
+
+  // Lines are counted through a comment of many lines: the last assignment
+  // stands where the source has it.
+  size_t last = lf.rfind("  x := 0");
+  int line = 1 + static_cast<int>(std::count(lf.begin(), lf.begin() + last, '\n'));
+  ASSERT_GE(r.code.size(), 2u);
+  const unitc::Triple &assign = r.code[r.code.size() - 2];
+  EXPECT_EQ(assign.opcode, Opcode::assign);
+  EXPECT_EQ(text_of(assign.span), text_of(Span{{line, 3}, {line, 9}}));
 }
 
 TEST(CompileApi, SinksAgree) {
