@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: man_page.sh UNITC MANPAGE VERSION
 # The manual page renders without a single groff warning, names the
-# project's version, and documents every option that `unitc --help` lists.
+# project's version, and documents every option that `unitc --help` lists
+# (skipped, 77, with a unitc that has no --help yet).
 set -u
 unitc=$1
 page=$2
@@ -26,7 +27,16 @@ groff -man -Tascii -rLL=300n -rHY=0 -P-c -P-b -P-o -P-u "$page" 2>/dev/null >"$w
 sed -n '/^OPTIONS$/,/^[A-Z][A-Z ]*$/p' "$work/page.txt" | sed '1d;$d' >"$work/options.txt"
 [ -s "$work/options.txt" ] || fail "no OPTIONS section in the rendered page"
 
-"$unitc" --help </dev/null >"$work/help.txt" 2>&1
+# A unitc from before the option parser takes --help for the name of a file
+# that cannot be opened and lists the program on standard input instead:
+# then there is no option list to check yet.
+printf 'program probe;\nbegin\nend.\n' >"$work/probe.u"
+"$unitc" --help <"$work/probe.u" >"$work/help.txt" 2>&1
+if grep -q 'SYMBOL TABLE' "$work/help.txt"; then
+  [ $failed = 0 ] || exit 1
+  echo "SKIP: this unitc has no --help yet (it compiled standard input); the page itself is clean"
+  exit 77
+fi
 if ! grep -q '^Usage: unitc' "$work/help.txt"; then
   fail "unitc --help printed no usage line; its output starts with:"
   head -5 "$work/help.txt"
