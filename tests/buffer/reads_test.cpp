@@ -202,10 +202,15 @@ TEST(Buffer, TerminalIsReadLineByLine) {
   // The buffer tells the reader whether its stream is a terminal; bytes in
   // memory never are.
   int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+  int fd = -1;
+  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+    fd = open(ptsname(master), O_RDWR | O_NOCTTY);
+  if (fd < 0) {
+    // Where /dev/ptmx opens but no terminal device appears for it (a
+    // container without /dev/pts), there is no terminal to read either.
+    if (master >= 0) close(master);
     GTEST_SKIP() << "no pseudo-terminal available";
-  int fd = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0);
+  }
   std::FILE *terminal = fdopen(fd, "r");
   std::string listing;
   scan("a\nb\n", 2, listing, terminal);
