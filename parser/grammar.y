@@ -35,22 +35,16 @@ struct Compilation;
 
 void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);
 
-/* A rule's location runs from the start of its first symbol that covers
-   any text to its last symbol's end; an empty rule sits at the end of the
-   symbol before it. (Skipping leading empty symbols keeps a construct that
-   opens with a marker, such as a procedure declaration, from starting at
-   the end of whatever preceded it.) */
-#define YYLLOC_DEFAULT(Current, Rhs, N)                                       \
-  do {                                                                        \
-    if (N) {                                                                  \
-      int first_ = 1;                                                         \
-      while (first_ < (N) && YYRHSLOC(Rhs, first_).begin == YYRHSLOC(Rhs, first_).end) \
-        ++first_;                                                             \
-      (Current).begin = YYRHSLOC(Rhs, first_).begin;                          \
-      (Current).end = YYRHSLOC(Rhs, N).end;                                   \
-    } else {                                                                  \
-      (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;                 \
-    }                                                                         \
+/* A rule's location runs from its first symbol's start to its last
+   symbol's end; an empty rule sits at the end of the symbol before it. */
+#define YYLLOC_DEFAULT(Current, Rhs, N)                           \
+  do {                                                            \
+    if (N) {                                                      \
+      (Current).begin = YYRHSLOC(Rhs, 1).begin;                   \
+      (Current).end = YYRHSLOC(Rhs, N).end;                       \
+    } else {                                                      \
+      (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;     \
+    }                                                             \
   } while (0)
 
 /* Grown stacks are allocated through the compilation, which frees them
@@ -232,9 +226,11 @@ proc_start_marker
 proc_body_marker
     : %empty                                        { open_procedure_body(c, $-1.ival); }
     ;
+/* The procedure's location starts at its heading, not at the empty marker
+   before it (which sits at the end of whatever preceded the procedure). */
 proc_decl
     : proc_start_marker proc_heading declarations proc_body_marker compound_statement
-                                                    { end_procedure(c); }
+                                                    { @$.begin = @2.begin; end_procedure(c); }
     ;
 proc_store_marker
     : %empty                                        { $$.ival = declare_procedure(c, $0.ival, @0); }
