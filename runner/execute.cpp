@@ -57,7 +57,16 @@ constexpr std::int32_t delta() {
   return D == Dir::up ? 1 : -1;
 }
 
-template <bool kTrace>
+// The loop. When tracing, the step budget is kept at 0, so that every
+// dispatch goes through the slow path, which writes the trace line of the
+// triple that just ran and counts steps on its own.
+//
+// The undefined-behaviour sanitizer's checks of null and misaligned
+// references, pointer overflow and array bounds are left out of this one
+// function: with several hundred handlers they made a sanitized build of
+// this file take minutes, and its cell references all point into the one
+// cell array, whose bounds AddressSanitizer still checks.
+__attribute__((no_sanitize("null", "alignment", "pointer-overflow", "bounds")))
 Stop run_loop(Machine &m) {
 #define RUN_LABEL_5(f, p, a, b, d) &&L_##f##_##p##_##a##_##b##_##d,
 #define RUN_LABEL_4(f, p, a, b) &&L_##f##_##p##_##a##_##b,
@@ -86,6 +95,10 @@ Stop run_loop(Machine &m) {
   int unit = m.unit;
   std::int32_t acc = 0;  // the value the last instruction computed
   Fault fault = Fault::none;
+  const bool tracing = m.trace != nullptr;
+  const Instr *traced = nullptr;  // the instruction running while tracing
+  std::int64_t traced_steps = m.initial_budget - m.budget;
+  if (tracing) budget = 0;
 
 #define VAL(mode, at) (Mode::mode == Mode::acc ? acc : cell<Mode::mode>(c, fp, static_cast<std::uint32_t>(at)))
 #define CELL(mode, at) (cell<Mode::mode>(c, fp, static_cast<std::uint32_t>(at)))
@@ -95,14 +108,12 @@ Stop run_loop(Machine &m) {
     if ((budget -= ip->weight) < 0) goto no_budget; \
     goto *labels[ip->op];                           \
   } while (0)
-#define GO(next)                                                                                 \
-  do {                                                                                           \
-    const Instr *next_ = (next);                                                                 \
-    if constexpr (kTrace)                                                                        \
-      trace_step(m, *ip, next_, TraceView{code, c, fp, unit, depth, m.initial_budget - budget}); \
-    ip = next_;                                                                                  \
-    DISPATCH();                                                                                  \
+#define GO(next) \
+  do {           \
+    ip = (next); \
+    DISPATCH();  \
   } while (0)
+#define TRACE(next) trace_step(m, *traced, next, TraceView{code, c, fp, unit, depth, traced_steps})
 #define FAULT(kind)      \
   do {                   \
     fault = Fault::kind; \
@@ -234,8 +245,7 @@ L_call: {
 
 L_ret: {
   if (depth == 0) {
-    if constexpr (kTrace)
-      trace_step(m, *ip, nullptr, TraceView{code, c, fp, unit, depth, m.initial_budget - budget});
+    if (tracing) TRACE(nullptr);
     goto finished;
   }
   const CallInfo &back = calls[--depth];
@@ -251,12 +261,24 @@ L_fail:
 faulted:
   // A fused instruction has changed nothing when it faults: run its
   // triples one at a time, so that the fault is met at its own triple.
+  // A triple that faults does not count as a step, nor is it traced.
   budget += ip->weight;
   if (ip->alt >= 0) goto to_plain;
+  if (tracing) --traced_steps;
   goto stopped;
 
 no_budget:
   budget += ip->weight;
+  if (tracing) {
+    if (traced) TRACE(ip);
+    if (traced_steps == m.initial_budget) {
+      fault = Fault::step_limit;
+      goto stopped;
+    }
+    ++traced_steps;
+    traced = ip;
+    goto *labels[ip->op];
+  }
   if (ip->alt >= 0) goto to_plain;
   fault = Fault::step_limit;
   goto stopped;
@@ -277,7 +299,7 @@ stopped:
   m.base = fp - c;
   m.top = top;
   m.depth = depth;
-  m.budget = budget;
+  m.budget = tracing ? m.initial_budget - traced_steps : budget;
   m.unit = unit;
   return Stop{fault, ip};
 
@@ -285,12 +307,13 @@ stopped:
 #undef CELL
 #undef DISPATCH
 #undef GO
+#undef TRACE
 #undef FAULT
 #undef RUN_ELEMENT
 }
 
 }  // namespace
 
-Stop execute(Machine &m) { return m.trace ? run_loop<true>(m) : run_loop<false>(m); }
+Stop execute(Machine &m) { return run_loop(m); }
 
 }  // namespace unitc::runner
