@@ -65,7 +65,7 @@ def main():
     ap.add_argument("--no-python", action="store_true", help="leave Python out")
     args = ap.parse_args()
     if shutil.which("lua5.4") is None:
-        sys.exit("lua5.4 is not installed (Debian: apt-get install lua5.4)")
+        sys.exit("lua5.4 is not installed: run UNITC_NEED_BENCH_TOOLS=1 bash scripts/ensure-tools.sh as root")
 
     times = {}  # (bench, language) -> [seconds]
     order = 0

@@ -24,6 +24,11 @@ if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
   command -v npm >/dev/null || missing+=(npm)
   vim --version 2>/dev/null | grep -q '+syntax' || missing+=(vim)
 fi
+# The running bench (bench/run_bench.py) compares with Lua 5.4 and Python 3.
+if [ "${UNITC_NEED_BENCH_TOOLS:-0}" = 1 ]; then
+  command -v lua5.4 >/dev/null || missing+=(lua5.4)
+  command -v python3 >/dev/null || missing+=(python3)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
