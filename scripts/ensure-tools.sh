@@ -15,6 +15,18 @@ if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
   command -v python3 >/dev/null || missing+=(python3)
   [ -x /usr/bin/time ] || missing+=(time)
 fi
+# The playground (scripts/playground.sh) needs emscripten, Node.js with npm
+# and python3 (to serve the site); its browser test, run with the other
+# tests, needs them too and Chromium.
+if [ "${UNITC_NEED_WEB_TOOLS:-0}" = 1 ] || [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
+  command -v em++ >/dev/null || missing+=(emscripten)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  command -v python3 >/dev/null || missing+=(python3)
+fi
+if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
+  [ -x /usr/bin/chromium ] || missing+=(chromium)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
