@@ -28,8 +28,11 @@ export function jumpTarget(triple) {
   return 0;
 }
 
-// The source line a triple belongs to: where its construct starts, else the
+// The source line a triple belongs to: the last line of its construct (a
+// construct's code is emitted as it closes: a loop's step and jump back go
+// with the body's last line, a procedure's RET with its "end"), else the
 // line under which the listing shows it.
 export function sourceLine(triple) {
-  return triple.span && triple.span.line > 0 ? triple.span.line : triple.listed_line;
+  const span = triple.span;
+  return span && span.line > 0 ? span.end_line || span.line : triple.listed_line;
 }
