@@ -1,61 +1,43 @@
 #include "codegen/code.h"
 
-#include <cstring>
+#include "compiler/compilation.h"
 
-#include "codegen/listing.h"
-#include "driver/diagnostics.h"
-
-code_type code[CODE_SIZE];
-int triple;
-const_pool_type const_pool[CONST_POOL_SIZE];
-int constSize;
-
-int redundant(const char *opcode, int first, int /*second*/) {
-  if (std::strcmp(opcode, "CON") != 0) return 0;
-  for (int k = 0; k < constSize; ++k)
-    if (const_pool[k].value == first) return const_pool[k].triple;
+int redundant(Compilation &c, Opcode opcode, int first, int /*second*/) {
+  if (opcode != Opcode::con) return 0;
+  for (int k = 0; k < c.constSize; ++k)
+    if (c.const_pool[k].value == first) return c.const_pool[k].triple;
   // Pooled before emit checks for room: a value first met while the table
   // is full is pooled with the number CODE_SIZE, which no triple holds.
-  if (constSize < CONST_POOL_SIZE) const_pool[constSize++] = const_pool_type{first, triple};
+  if (c.constSize < CONST_POOL_SIZE) c.const_pool[c.constSize++] = const_pool_type{first, c.triple};
   return 0;
 }
 
-int emit(const char *opcode, int prefix1, int first, int prefix2, int second) {
-  int shared = redundant(opcode, first, second);
+int emit(Compilation &c, Opcode opcode, int prefix1, int first, int prefix2, int second) {
+  int shared = redundant(c, opcode, first, second);
   if (shared > 0) return shared;
-  if (triple >= CODE_SIZE) {
-    fatal("code table is too large\n");
+  if (c.triple >= CODE_SIZE) {
+    fatal(c, "code table is too large\n");
     return CODE_SIZE;
   }
-  code_type &t = code[triple];
-  std::strncpy(t.opcode, opcode, OPCODE_LENGTH);
-  t.opcode[OPCODE_LENGTH] = '\0';
-  t.prefix1 = static_cast<char>(prefix1);
-  t.first = first;
-  t.prefix2 = static_cast<char>(prefix2);
-  t.second = second;
-  return triple++;
+  int t = c.triple++;
+  c.code[t] = code_type{opcode, static_cast<char>(prefix1), static_cast<char>(prefix2), first, second};
+  c.emitted_by[t] = *c.construct;
+  return t;
 }
 
 static bool in_table(int trip) { return trip >= 1 && trip < CODE_SIZE; }
 
-void backpatch(int trip, int val) {
-  if (in_table(trip)) code[trip].second = val;
+void backpatch(Compilation &c, int trip, int val) {
+  if (in_table(trip)) c.code[trip].second = val;
 }
 
-void backpatch1(int trip, int val) {
-  if (in_table(trip)) code[trip].first = val;
+void backpatch1(Compilation &c, int trip, int val) {
+  if (in_table(trip)) c.code[trip].first = val;
 }
 
-void code_reset() {
-  code[0].opcode[0] = '\0';
-  showStart = 1;
-  triple = 1;
-  constSize = 0;
-}
-
-void code_clear() {
-  std::memset(code, 0, sizeof code);
-  std::memset(const_pool, 0, sizeof const_pool);
-  triple = constSize = showStart = 0;
+void code_reset(Compilation &c) {
+  c.code[0].opcode = Opcode::none;
+  c.showStart = 1;
+  c.triple = 1;
+  c.constSize = 0;
 }

@@ -3,19 +3,18 @@
 #include <cstring>
 
 #include "codegen/code.h"
-#include "driver/output.h"
-
-int showStart;
+#include "compiler/compilation.h"
 
 // Appends one triple's line, laid out as "%4d: %-8s %c%-3d %c%-3d\n". A
 // prefix of code 0 (an erroneous operand) is written as that byte.
-static void list_triple(int t, const code_type &c) {
+static void list_triple(Listing &out, int t, const code_type &c) {
   char line[64];  // 4 fields of at most 11 characters, the opcode and the separators
   char *q = put_int(line, t, 4, false);
   *q++ = ':';
   *q++ = ' ';
-  size_t n = strnlen(c.opcode, sizeof c.opcode);
-  std::memcpy(q, c.opcode, n);
+  const char *op = unitc::opcode_name(c.opcode);
+  size_t n = std::strlen(op);
+  std::memcpy(q, op, n);
   q += n;
   for (; n < 8; ++n) *q++ = ' ';
   *q++ = ' ';
@@ -25,11 +24,14 @@ static void list_triple(int t, const code_type &c) {
   *q++ = c.prefix2;
   q = put_int(q, c.second, 3, true);
   *q++ = '\n';
-  out_bytes(line, static_cast<size_t>(q - line));
+  out.bytes(line, static_cast<size_t>(q - line));
 }
 
-void dumpcode() {
-  out_char('\n');
-  for (int t = showStart; t < triple; ++t) list_triple(t, code[t]);
-  showStart = triple;
+void dumpcode(Compilation &c) {
+  c.out.chr('\n');
+  for (int t = c.showStart; t < c.triple; ++t) {
+    list_triple(c.out, t, c.code[t]);
+    if (c.listed_line[t] == 0) c.listed_line[t] = c.line;
+  }
+  c.showStart = c.triple;
 }

@@ -2,9 +2,8 @@
 // under the source line during which they were emitted.
 #pragma once
 
-// Number of the first triple not yet listed.
-extern int showStart;
+struct Compilation;
 
 // Prints an empty line, then one line per triple from showStart to the
 // last one emitted, and moves showStart past them.
-void dumpcode();
+void dumpcode(Compilation &c);

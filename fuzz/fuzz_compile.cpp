@@ -1,28 +1,29 @@
 // libFuzzer target: compiles each input as a whole source program.
 //
-// Every run starts from freshly reset tables and scanner (compile() does
-// that), and the listing goes nowhere, so inputs do not influence each
-// other and the fuzzer is not slowed down by output.
+// Every input gets a compilation of its own (unitc::compile creates fresh
+// tables and a fresh scanner), and the listing goes nowhere, so inputs do
+// not influence each other and the fuzzer is not slowed down by output.
+// The input reaches the scanner as bytes in memory; the first byte's low
+// bit sends it through a stdio stream instead, the way a file is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <sys/types.h>
 
-#include "driver/output.h"
-#include "driver/session.h"
+#include "unitc/unitc.h"
 
 namespace {
 
-// The input, read through a stdio stream the way a source file is.
-struct Source {
+struct Stream {
   const uint8_t *data;
   size_t size;
   size_t pos;
 };
 
-ssize_t source_read(void *cookie, char *buf, size_t n) {
-  Source *s = static_cast<Source *>(cookie);
+ssize_t stream_read(void *cookie, char *buf, size_t n) {
+  Stream *s = static_cast<Stream *>(cookie);
   size_t left = s->size - s->pos;
   if (n > left) n = left;
   std::memcpy(buf, s->data + s->pos, n);
@@ -30,25 +31,32 @@ ssize_t source_read(void *cookie, char *buf, size_t n) {
   return static_cast<ssize_t>(n);
 }
 
-int source_close(void *) { return 0; }
+int stream_close(void *) { return 0; }
+
+unitc::Result compile_input(const uint8_t *data, size_t size) {
+  if (size > 0 && (data[0] & 1)) {
+    Stream stream{data, size, 0};
+    cookie_io_functions_t io{};
+    io.read = stream_read;
+    io.close = stream_close;
+    std::FILE *f = fopencookie(&stream, "r", io);
+    if (f != nullptr) {
+      unitc::Result r = unitc::compile(unitc::Source::stream(f), unitc::ListingSink::none());
+      std::fclose(f);
+      return r;
+    }
+  }
+  std::string_view text(reinterpret_cast<const char *>(data), size);
+  return unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::none());
+}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  out_to_nowhere();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  Source source{data, size, 0};
-  cookie_io_functions_t io{};
-  io.read = source_read;
-  io.close = source_close;
-  std::FILE *f = fopencookie(&source, "r", io);
-  if (f == nullptr) return 0;
-  int status = compile(f);
-  std::fclose(f);
+  unitc::Result r = compile_input(data, size);
   // The parser knows three results only: accepted, gave up, stack exhausted.
-  if (status < 0 || status > 2) __builtin_trap();
+  if (r.status < 0 || r.status > 2) __builtin_trap();
+  // A runnable program was accepted without an error of any kind.
+  if (r.runnable && r.status != 0) __builtin_trap();
   return 0;
 }

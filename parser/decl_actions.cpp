@@ -2,133 +2,125 @@
 // declared name, enter it, complete its entry and lay out storage cells.
 // Declarations emit no code but the "RET" at the end of each procedure and
 // of the program.
+#include <cstdlib>
+
 #include "codegen/code.h"
 #include "codegen/listing.h"
-#include "driver/diagnostics.h"
-#include "driver/output.h"
+#include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "symbols/symtab.h"
 
-// First entry of the variable group being declared; the group is the
-// entries from here to symsize.
-static int var_start;
-// The constant being declared; 0 when its name was not entered, so that
-// the actions completing it store nothing.
-static int const_entry;
-// Whether the procedure being declared got an entry. A rejected one is
-// still parsed in full, but records nothing in any procedure entry.
-static bool proc_entered;
-// Table size to cut back to when the procedure ends.
-static int scope_cut;
-// `proc` as it was before a rejected procedure's heading.
-static int proc_before_rejected;
-
 // The common test of every declared name: a name already declared at the
 // current level is reported and not entered.
-static bool is_duplicate(int k) {
-  if (symtab[k].nesting != nesting) return false;
-  error("Duplicate declaration");
+static bool is_duplicate(Compilation &c, int k, const YYLTYPE &where) {
+  if (c.symtab[k].nesting != c.nesting) return false;
+  error(c, where, "Duplicate declaration");
   return true;
 }
 
 // Runs a store operation; true when it made an entry.
-static bool store(void (*store_op)()) {
-  int before = symsize;
-  store_op();
-  return symsize != before;
+static bool store(Compilation &c, void (*store_op)(Compilation &)) {
+  int before = c.symsize;
+  store_op(c);
+  return c.symsize != before;
 }
 
-void finish_program() {
-  out_str("\n success \n");
-  emit("RET", ' ', 0, ' ', 0);
-  dumpcode();
-  showStart = 1;
-  dumpcode();
+void open_main_program(Compilation &c) {
+  c.main_entry = c.triple;
+  dump_sym(c);
+}
+
+void finish_program(Compilation &c) {
+  c.out.str("\n success \n");
+  emit(c, Opcode::ret, ' ', 0, ' ', 0);
+  dumpcode(c);
+  c.showStart = 1;
+  dumpcode(c);
 }
 
 // ---- Units and aliases ----
 
-void declare_unit(int k) {
-  if (!is_duplicate(k)) {
-    store_unit();
+void declare_unit(Compilation &c, int k, const YYLTYPE &where) {
+  if (!is_duplicate(c, k, where)) {
+    store_unit(c);
     return;
   }
   // The aliases that follow a rejected unit name belong to the unit of that
   // name when it is one; otherwise they stand for "number".
-  unit = symtab[k].type == KIND_UNIT ? symtab[k].unit : 1;
+  c.unit = c.symtab[k].type == KIND_UNIT ? c.symtab[k].unit : 1;
 }
 
-void declare_alias(int k) {
-  if (!is_duplicate(k)) store_alias();
+void declare_alias(Compilation &c, int k, const YYLTYPE &where) {
+  if (!is_duplicate(c, k, where)) store_alias(c);
 }
 
 // ---- Constants ----
 
-void declare_const(int k) {
-  const_entry = 0;
-  if (!is_duplicate(k) && store(store_cons)) const_entry = symsize;
+void declare_const(Compilation &c, int k, const YYLTYPE &where) {
+  c.const_entry = 0;
+  if (!is_duplicate(c, k, where) && store(c, store_cons)) c.const_entry = c.symsize;
 }
 
-void set_const_value(int value) {
-  if (const_entry) symtab[const_entry].sym.cons.value = value;
+void set_const_value(Compilation &c, int value) {
+  if (c.const_entry) c.symtab[c.const_entry].sym.cons.value = value;
 }
 
-void set_const_unit(int u) {
-  if (const_entry) symtab[const_entry].unit = u;
+void set_const_unit(Compilation &c, int u) {
+  if (c.const_entry) c.symtab[c.const_entry].unit = u;
 }
 
-void copy_const(int k) {
+void copy_const(Compilation &c, int k, const YYLTYPE &where) {
   if (k == 0) {
-    error("undefined constant name");
-  } else if (symtab[k].type == KIND_CONST) {
-    if (const_entry) {
-      symtab[const_entry].sym.cons.value = symtab[k].sym.cons.value;
-      symtab[const_entry].unit = symtab[k].unit;
+    error(c, where, "undefined constant name");
+  } else if (c.symtab[k].type == KIND_CONST) {
+    if (c.const_entry) {
+      c.symtab[c.const_entry].sym.cons.value = c.symtab[k].sym.cons.value;
+      c.symtab[c.const_entry].unit = c.symtab[k].unit;
     }
   } else {
-    error("must use constant");
+    error(c, where, "must use constant");
   }
 }
 
 // ---- Unit specifications ----
 
-int unit_named(int k) {
+int unit_named(Compilation &c, int k, const YYLTYPE &where) {
   if (k == 0) {
-    error("undefined unit name");
+    error(c, where, "undefined unit name");
     return 1;
   }
-  if (symtab[k].type == KIND_UNIT) return symtab[k].unit;  // an alias gives its unit
-  error("must specify units");
+  if (c.symtab[k].type == KIND_UNIT) return c.symtab[k].unit;  // an alias gives its unit
+  error(c, where, "must specify units");
   return 1;
 }
 
-int unit_of_name(int k) {
+int unit_of_name(Compilation &c, int k, const YYLTYPE &where) {
   if (k == 0) {
-    error("undefined variable name");
+    error(c, where, "undefined variable name");
     return 1;
   }
-  if (symtab[k].type == KIND_PROC) {
-    error("must specify units, not a procedure name");
+  if (c.symtab[k].type == KIND_PROC) {
+    error(c, where, "must specify units, not a procedure name");
     return 1;
   }
-  return symtab[k].unit;
+  return c.symtab[k].unit;
 }
 
 // ---- Variables and arrays ----
 
-void begin_var_group() { var_start = symsize + 1; }
+void begin_var_group(Compilation &c) { c.var_start = c.symsize + 1; }
 
-void declare_var(int k) {
-  if (!is_duplicate(k)) store_var();
+void declare_var(Compilation &c, int k, const YYLTYPE &where) {
+  if (!is_duplicate(c, k, where)) store_var(c);
 }
 
-YYSTYPE array_type(int low, int high, int u) {
+YYSTYPE array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
   YYSTYPE t{};
   t.low_or_forid = low;
   if (high >= low) {
     t.ival = add_cells(sub_cells(high, low), 1);
   } else {
-    error("upper bound may not be less than lower bound on array indices");
+    error(c, where, "upper bound may not be less than lower bound on array indices");
     t.ival = 1;
   }
   t.uval = u;
@@ -141,76 +133,97 @@ YYSTYPE scalar_type(int u) {
   return t;
 }
 
-YYSTYPE constant_bound(YYSTYPE ident) {
-  const symtab_type &s = symtab[ident.ival];
+YYSTYPE constant_bound(Compilation &c, YYSTYPE ident, const YYLTYPE &where) {
+  const symtab_type &s = c.symtab[ident.ival];
   if (s.type == KIND_CONST) {
     ident.ival = s.sym.cons.value;
     ident.uval = s.unit;
   } else {
     // The bound is then the name's lookup result.
-    error("array bound must be a constant");
+    error(c, where, "array bound must be a constant");
   }
   return ident;
 }
 
-void finish_var_group(YYSTYPE type) {
+void finish_var_group(Compilation &c, YYSTYPE type) {
   int size = type.ival;
-  for (int k = var_start; k <= symsize; ++k) {
-    symtab[k].unit = type.uval;
-    symtab[k].sym.var.size = size;
-    symtab[k].sym.var.low = type.low_or_forid;
+  for (int k = c.var_start; k <= c.symsize; ++k) {
+    c.symtab[k].unit = type.uval;
+    c.symtab[k].sym.var.size = size;
+    c.symtab[k].sym.var.low = type.low_or_forid;
   }
-  if (size <= 1 || var_start > symsize) return;
+  if (size <= 1 || c.var_start > c.symsize) return;
   // Arrays: store_var gave each variable one cell; give each `size` cells,
   // consecutively from the first one's cell, and leave `base` at the last
   // cell of the last array.
-  base = add_cells(symtab[var_start].sym.var.base, size);
-  for (int k = var_start + 1; k <= symsize; ++k) {
-    symtab[k].sym.var.base = base;
-    base = add_cells(base, size);
+  c.base = add_cells(c.symtab[c.var_start].sym.var.base, size);
+  for (int k = c.var_start + 1; k <= c.symsize; ++k) {
+    c.symtab[k].sym.var.base = c.base;
+    c.base = add_cells(c.base, size);
   }
-  base = sub_cells(base, 1);
+  c.base = sub_cells(c.base, 1);
 }
 
 // ---- Procedures ----
 
-void null_declaration() { out_str("\nWARNING: null declaration\n"); }
+void null_declaration(Compilation &c, const YYLTYPE &where) {
+  report_null_declaration(c.out, c.diagnostics, where);
+}
 
-void begin_procedure() { base = 0; }
+void begin_procedure(Compilation &c) { c.base = 0; }
 
-int declare_procedure(int k) {
-  nesting = 2;
+int declare_procedure(Compilation &c, int k, const YYLTYPE &where) {
+  c.nesting = 2;
   if (k == 0) {
-    proc_entered = store(store_proc);
+    c.proc_entered = store(c, store_proc);
   } else {
-    error("procedure name must be unique");
-    proc_entered = false;
+    error(c, where, "procedure name must be unique");
+    c.proc_entered = false;
   }
-  scope_cut = symsize;
-  if (!proc_entered) {
+  c.scope_cut = c.symsize;
+  if (!c.proc_entered) {
     // No entry counts this procedure's formals while its heading is open.
-    proc_before_rejected = proc;
-    proc = 0;
+    c.proc_before_rejected = c.proc;
+    c.proc = 0;
   }
-  return symsize;
+  return c.symsize;
 }
 
-void declare_formal(int k) {
-  if (!is_duplicate(k)) store_formal();
+void declare_formal(Compilation &c, int k, const YYLTYPE &where) {
+  if (!is_duplicate(c, k, where)) store_formal(c);
 }
 
-void open_procedure_body(int p) {
-  if (proc_entered) {
-    proc_type &pr = symtab[p].sym.proc;
-    pr.local_space = sub_cells(base, pr.num_args);
+void open_procedure_body(Compilation &c, int p) {
+  if (c.proc_entered) {
+    proc_type &pr = c.symtab[p].sym.proc;
+    pr.local_space = sub_cells(c.base, pr.num_args);
+    remember_procedure(c, p);
   }
-  dump_sym();
+  dump_sym(c);
 }
 
-void end_procedure() {
-  emit("RET", ' ', 0, ' ', 0);
-  symsize = scope_cut;  // formals and locals are discarded
-  nesting = 1;
-  if (proc_entered) symtab[proc].nesting = 1;  // the procedure becomes global
-  else proc = proc_before_rejected;
+void end_procedure(Compilation &c) {
+  emit(c, Opcode::ret, ' ', 0, ' ', 0);
+  c.symsize = c.scope_cut;  // formals and locals are discarded
+  c.nesting = 1;
+  if (c.proc_entered) c.symtab[c.proc].nesting = 1;  // the procedure becomes global
+  else c.proc = c.proc_before_rejected;
+}
+
+// ---- The parser's grown stacks ----
+
+void *parser_stack_alloc(Compilation &c, size_t size) {
+  void *block = std::malloc(size);
+  for (void *&slot : c.parser_stacks)
+    if (slot == nullptr) {
+      slot = block;
+      break;
+    }
+  return block;
+}
+
+void parser_stack_free(Compilation &c, void *block) {
+  for (void *&slot : c.parser_stacks)
+    if (slot == block) slot = nullptr;
+  std::free(block);
 }

@@ -2,34 +2,35 @@
 // expression's value is an operand (a cell, or a reference to the triple
 // that computes it) and a unit; every operator emits one triple.
 #include "codegen/code.h"
-#include "driver/diagnostics.h"
+#include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
-int check_units(int u1, int u2) {
+int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
   if (u1 == 1) u1 = u2;
   else if (u2 == 1) u2 = u1;
   if (u1 == u2) return u1;
-  warning("unmatched units");
+  warning(c, where, "unmatched units");
   return 1;
 }
 
-YYSTYPE translate_arith(const char *opcode, YYSTYPE left, YYSTYPE right) {
+YYSTYPE translate_arith(Compilation &c, Opcode opcode, YYSTYPE left, YYSTYPE right,
+                        const YYLTYPE &op) {
   YYSTYPE v = left;
-  v.uval = check_units(left.uval, right.uval);
-  v.ival = -triple;
+  v.uval = check_units(c, left.uval, right.uval, op);
+  v.ival = -c.triple;
   v.prefix = ' ';
-  emit(opcode, left.prefix, left.ival, right.prefix, right.ival);
+  emit(c, opcode, left.prefix, left.ival, right.prefix, right.ival);
   return v;
 }
 
 // A literal or named constant: every use of a value shares its first "CON".
-YYSTYPE translate_literal(int value, int u) {
+YYSTYPE translate_literal(Compilation &c, int value, int u) {
   YYSTYPE v{};
   v.uval = u;
   v.prefix = ' ';
-  v.ival = -emit("CON", ' ', value, ' ', 0);
+  v.ival = -emit(c, Opcode::con, ' ', value, ' ', 0);
   return v;
 }
 
@@ -50,26 +51,26 @@ YYSTYPE no_subscript() { return YYSTYPE{}; }
 
 // On every error path the value stays the identifier's own: its symbol
 // index, unit 0 and prefix 0.
-YYSTYPE translate_variable(YYSTYPE ident, YYSTYPE index) {
-  const symtab_type &s = symtab[ident.ival];
+YYSTYPE translate_variable(Compilation &c, YYSTYPE ident, YYSTYPE index, const YYLTYPE &name) {
+  const symtab_type &s = c.symtab[ident.ival];
   YYSTYPE v = ident;
   if (is_variable(s)) {
     if (index.ival == 0) {
       if (s.sym.var.size > 0) {
-        error("need subscript");
-        emit_error_triple();
+        error(c, name, "need subscript");
+        emit_error_triple(c);
         return ident;
       }
       v.ival = s.sym.var.base;
       v.prefix = cell_prefix(s);
     } else {
       if (s.sym.var.size == 0) {
-        error("cannot have subscript");
-        emit_error_triple();
+        error(c, name, "cannot have subscript");
+        emit_error_triple(c);
         return ident;
       }
-      v.ival = -triple;
-      emit("=[]", cell_prefix(s), s.sym.var.base, index.prefix, index.ival);
+      v.ival = -c.triple;
+      emit(c, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.ival);
       v.prefix = ' ';
     }
     v.uval = s.unit;
@@ -77,19 +78,19 @@ YYSTYPE translate_variable(YYSTYPE ident, YYSTYPE index) {
   }
   if (s.type == KIND_CONST) {
     if (index.ival != 0) {
-      error("constant cannot have subscript");
+      error(c, name, "constant cannot have subscript");
       return ident;
     }
-    v = translate_literal(s.sym.cons.value, s.unit);
+    v = translate_literal(c, s.sym.cons.value, s.unit);
     return v;
   }
-  error("variable or constant required");
+  error(c, name, "variable or constant required");
   return ident;
 }
 
-int translate_comparison(const char *jump, YYSTYPE left, YYSTYPE right) {
-  emit("-", left.prefix, left.ival, right.prefix, right.ival);
-  int jump_triple = triple;
-  emit(jump, ' ', 1 - triple, ' ', 0);
+int translate_comparison(Compilation &c, Opcode jump, YYSTYPE left, YYSTYPE right) {
+  emit(c, Opcode::sub, left.prefix, left.ival, right.prefix, right.ival);
+  int jump_triple = c.triple;
+  emit(c, jump, ' ', 1 - c.triple, ' ', 0);
   return jump_triple;
 }

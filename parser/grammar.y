@@ -16,19 +16,57 @@
  * Conflicts (checked at build time, see check_conflicts.cmake): the
  * dangling else, shifted; and an overlap on `error` after
  * `VAR var_list SEMICOLON`, reduced by the earlier rule (var_part).
+ *
+ * The parser is pure: the compilation `c` and the scanner come in as
+ * parameters. Every symbol has a location (@n); the location of the rule
+ * being reduced is also seen through c.construct, so that each triple knows the
+ * construct it was emitted for.
  */
 %code requires {
 #include "parser/semantic.h"
+struct Compilation;
 }
 
-%{
+%code {
 #include "codegen/code.h"
-#include "driver/diagnostics.h"
+#include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "symbols/symtab.h"
 
-int yylex(void);
-%}
+void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);
+
+/* A rule's location runs from its first symbol's start to its last
+   symbol's end; an empty rule sits at the end of the symbol before it. */
+#define YYLLOC_DEFAULT(Current, Rhs, N)                           \
+  do {                                                            \
+    if (N) {                                                      \
+      (Current).begin = YYRHSLOC(Rhs, 1).begin;                   \
+      (Current).end = YYRHSLOC(Rhs, N).end;                       \
+    } else {                                                      \
+      (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;     \
+    }                                                             \
+  } while (0)
+
+/* Grown stacks are allocated through the compilation, which frees them
+   even when the compilation stops in the middle of a parse. */
+#define YYMALLOC(size) parser_stack_alloc(c, (size))
+#define YYFREE(block) parser_stack_free(c, (block))
+}
+
+%define api.pure full
+%locations
+%lex-param {void *scanner}
+%parse-param {Compilation &c} {void *scanner}
+
+/* Every token value starts with all fields 0: the scanner writes only
+   `ival`, of IDENT and INTEGER, and the other fields pass on through the
+   rules' default $$ = $1. */
+%initial-action {
+  $$ = YYSTYPE{};
+  @$ = YYLTYPE{{1, 1}, {1, 1}};
+  c.lookahead = &@$;
+  c.construct = &yyloc;
+}
 
 %token CONST 258 UNIT 259 ALIAS 260 NUMBER 261 VAR 262 PROGRAM 263 PROCEDURE 264
 %token ARRAY 265 OF 266 BEGINN 267 END 268 IF 269 THEN 270 ELSE 271 WHILE 272
@@ -49,14 +87,14 @@ int yylex(void);
 /* ---- Program frame ---- */
 
 main_listing_marker
-    : %empty                                        { dump_sym(); }
+    : %empty                                        { open_main_program(c); }
     ;
 program
     : program_heading declarations proc_part main_listing_marker compound_statement PERIOD
-                                                    { finish_program(); }
+                                                    { finish_program(c); }
     ;
 program_init_marker
-    : %empty                                        { basicinit(); }
+    : %empty                                        { basicinit(c); }
     ;
 program_heading
     : PROGRAM program_init_marker IDENT SEMICOLON
@@ -79,7 +117,7 @@ unit_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 unit_store_marker
-    : %empty                                        { declare_unit($0.ival); }
+    : %empty                                        { declare_unit(c, $0.ival, @0); }
     ;
 unit_decl
     : IDENT unit_store_marker alias_part
@@ -94,7 +132,7 @@ alias_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 alias_name
-    : IDENT                                         { declare_alias($1.ival); }
+    : IDENT                                         { declare_alias(c, $1.ival, @1); }
     ;
 
 /* ---- Constants ---- */
@@ -109,33 +147,33 @@ const_list
     | error SEMICOLON                               { yyerrok; yyclearin; }
     ;
 const_store_marker
-    : %empty                                        { declare_const($0.ival); }
+    : %empty                                        { declare_const(c, $0.ival, @0); }
     ;
 const_decl
     : IDENT const_store_marker const_equals const_value
     ;
 const_equals
     : EQ
-    | ASSIGN                                        { warning(":= used where = was expected"); }
+    | ASSIGN                                        { warning(c, @1, ":= used where = was expected"); }
     ;
 const_value_marker
-    : %empty                                        { set_const_value($0.ival); }
+    : %empty                                        { set_const_value(c, $0.ival); }
     ;
 const_value
     : INTEGER const_value_marker opt_unit
-    | IDENT                                         { copy_const($1.ival); }
+    | IDENT                                         { copy_const(c, $1.ival, @1); }
     ;
 opt_unit
-    : unit_spec                                     { set_const_unit($1.uval); }
-    | %empty                                        { set_const_unit(1); }
+    : unit_spec                                     { set_const_unit(c, $1.uval); }
+    | %empty                                        { set_const_unit(c, 1); }
     ;
 
 /* ---- Unit specifications (also used by unit casts) ---- */
 
 unit_spec
     : NUMBER                                        { $$.uval = 1; }
-    | IDENT PERIOD UNIT                             { $$.uval = unit_of_name($1.ival); }
-    | IDENT                                         { $$.uval = unit_named($1.ival); }
+    | IDENT PERIOD UNIT                             { $$.uval = unit_of_name(c, $1.ival, @1); }
+    | IDENT                                         { $$.uval = unit_named(c, $1.ival, @1); }
     ;
 
 /* ---- Variables and arrays ---- */
@@ -149,25 +187,25 @@ var_list
     | var_decl
     ;
 var_start_marker
-    : %empty                                        { begin_var_group(); }
+    : %empty                                        { begin_var_group(c); }
     ;
 var_decl
     : var_start_marker var_names COLON var_type_spec
-                                                    { finish_var_group($4); }
+                                                    { finish_var_group(c, $4); }
     ;
 var_names
-    : var_names COMMA IDENT                         { declare_var($3.ival); }
-    | IDENT                                         { declare_var($1.ival); }
+    : var_names COMMA IDENT                         { declare_var(c, $3.ival, @3); }
+    | IDENT                                         { declare_var(c, $1.ival, @1); }
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 var_type_spec
     : ARRAY LBRACKET array_bound DOTS array_bound RBRACKET OF unit_spec
-                                                    { $$ = array_type($3.ival, $5.ival, $8.uval); }
+                                                    { $$ = array_type(c, $3.ival, $5.ival, $8.uval, @$); }
     | unit_spec                                     { $$ = scalar_type($1.uval); }
     ;
 array_bound
     : INTEGER                                       { $$.ival = $1.ival; $$.uval = 1; }
-    | IDENT                                         { $$ = constant_bound($1); }
+    | IDENT                                         { $$ = constant_bound(c, $1, @1); }
     ;
 
 /* ---- Procedures ---- */
@@ -179,21 +217,21 @@ proc_part
 proc_list
     : proc_list proc_decl SEMICOLON
     | proc_decl SEMICOLON
-    | SEMICOLON                                     { null_declaration(); }
+    | SEMICOLON                                     { null_declaration(c, @1); }
     | error SEMICOLON                               { yyerrok; }
     ;
 proc_start_marker
-    : %empty                                        { begin_procedure(); }
+    : %empty                                        { begin_procedure(c); }
     ;
 proc_body_marker
-    : %empty                                        { open_procedure_body($-1.ival); }
+    : %empty                                        { open_procedure_body(c, $-1.ival); }
     ;
 proc_decl
     : proc_start_marker proc_heading declarations proc_body_marker compound_statement
-                                                    { end_procedure(); }
+                                                    { end_procedure(c); }
     ;
 proc_store_marker
-    : %empty                                        { $$.ival = declare_procedure($0.ival); }
+    : %empty                                        { $$.ival = declare_procedure(c, $0.ival, @0); }
     ;
 proc_heading
     : PROCEDURE IDENT proc_store_marker formal_part SEMICOLON
@@ -209,7 +247,7 @@ formal_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 formal_param
-    : IDENT                                         { declare_formal($1.ival); }
+    : IDENT                                         { declare_formal(c, $1.ival, @1); }
     ;
 
 /* ---- Statements ---- */
@@ -231,10 +269,10 @@ simple_statement
     | %empty
     ;
 assignment
-    : IDENT opt_subscript assign_op expression      { translate_assignment($1.ival, $2, $4); }
+    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1.ival, $2, $4, @1, @3); }
     ;
 assign_op
-    : EQ                                            { warning("= used where := was expected"); }
+    : EQ                                            { warning(c, @1, "= used where := was expected"); }
     | ASSIGN
     ;
 
@@ -245,21 +283,21 @@ opt_subscript
     | %empty                                        { $$ = no_subscript(); }
     ;
 variable
-    : IDENT opt_subscript                           { $$ = translate_variable($1, $2); }
+    : IDENT opt_subscript                           { $$ = translate_variable(c, $1, $2, @1); }
     ;
 
 expression
-    : expression PLUS expression                    { $$ = translate_arith("+", $1, $3); }
-    | expression MINUS expression                   { $$ = translate_arith("-", $1, $3); }
-    | expression TIMES expression                   { $$ = translate_arith("*", $1, $3); }
-    | expression DIV expression                     { $$ = translate_arith("/", $1, $3); }
-    | expression MOD expression                     { $$ = translate_arith("%", $1, $3); }
+    : expression PLUS expression                    { $$ = translate_arith(c, Opcode::add, $1, $3, @2); }
+    | expression MINUS expression                   { $$ = translate_arith(c, Opcode::sub, $1, $3, @2); }
+    | expression TIMES expression                   { $$ = translate_arith(c, Opcode::mul, $1, $3, @2); }
+    | expression DIV expression                     { $$ = translate_arith(c, Opcode::div, $1, $3, @2); }
+    | expression MOD expression                     { $$ = translate_arith(c, Opcode::mod, $1, $3, @2); }
     | unit_cast variable                            { $$ = cast_operand($1.uval, $2); }
     | variable                                      { $$ = $1; }
     | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1.uval, $3); }
     | LPAREN expression RPAREN                      { $$ = $2; }
-    | unit_cast INTEGER                             { $$ = translate_literal($2.ival, $1.uval); }
-    | INTEGER                                       { $$ = translate_literal($1.ival, 1); }
+    | unit_cast INTEGER                             { $$ = translate_literal(c, $2.ival, $1.uval); }
+    | INTEGER                                       { $$ = translate_literal(c, $1.ival, 1); }
     ;
 unit_cast
     : LBRACE unit_spec RBRACE                       { $$.uval = $2.uval; }
@@ -268,15 +306,15 @@ unit_cast
 /* ---- Calls ---- */
 
 proc_call
-    : IDENT LPAREN arg_list RPAREN                  { translate_call($1.ival); }
-    | IDENT                                         { translate_call($1.ival); }
+    : IDENT LPAREN arg_list RPAREN                  { translate_call(c, $1.ival, @1); }
+    | IDENT                                         { translate_call(c, $1.ival, @1); }
     ;
 arg_list
     : arg_list COMMA argument
     | argument
     ;
 argument
-    : IDENT                                         { translate_argument($1.ival); }
+    : IDENT                                         { translate_argument(c, $1.ival, @1); }
     ;
 
 /* ---- Structured statements ---- */
@@ -287,32 +325,32 @@ structured_statement
     | loop_statement
     ;
 if_statement
-    : IF condition THEN statement else_part         { finish_if($2.ival, $5.ival); }
+    : IF condition THEN statement else_part         { finish_if(c, $2.ival, $5.ival); }
     ;
 else_part
-    : ELSE else_jump_marker statement               { $$.ival = finish_else($2.ival); }
-    | %empty                                        { $$.ival = triple; }
+    : ELSE else_jump_marker statement               { $$.ival = finish_else(c, $2.ival); }
+    | %empty                                        { $$.ival = c.triple; }
     ;
 else_jump_marker
-    : %empty                                        { $$.ival = emit_else_jump(); }
+    : %empty                                        { $$.ival = emit_else_jump(c); }
     ;
 loop_statement
-    : while_head condition DO statement             { finish_while($1.ival, $2.ival); }
-    | for_head DO statement                         { finish_for($1); }
+    : while_head condition DO statement             { finish_while(c, $1.ival, $2.ival); }
+    | for_head DO statement                         { finish_for(c, $1); }
     ;
 while_head
-    : WHILE                                         { $$.ival = triple; }
+    : WHILE                                         { $$.ival = c.triple; }
     ;
 
 /* ---- Conditions ---- */
 
 condition
-    : expression EQ expression                      { $$.ival = translate_comparison("JNZ", $1, $3); }
-    | expression NE expression                      { $$.ival = translate_comparison("JZ", $1, $3); }
-    | expression LT expression                      { $$.ival = translate_comparison("JNM", $1, $3); }
-    | expression LE expression                      { $$.ival = translate_comparison("JP", $1, $3); }
-    | expression GT expression                      { $$.ival = translate_comparison("JNP", $1, $3); }
-    | expression GE expression                      { $$.ival = translate_comparison("JM", $1, $3); }
+    : expression EQ expression                      { $$.ival = translate_comparison(c, Opcode::jnz, $1, $3); }
+    | expression NE expression                      { $$.ival = translate_comparison(c, Opcode::jz, $1, $3); }
+    | expression LT expression                      { $$.ival = translate_comparison(c, Opcode::jnm, $1, $3); }
+    | expression LE expression                      { $$.ival = translate_comparison(c, Opcode::jp, $1, $3); }
+    | expression GT expression                      { $$.ival = translate_comparison(c, Opcode::jnp, $1, $3); }
+    | expression GE expression                      { $$.ival = translate_comparison(c, Opcode::jm, $1, $3); }
     | LPAREN condition RPAREN                       { $$.ival = $2.ival; }
     ;
 
@@ -320,7 +358,7 @@ condition
 
 for_head
     : FOR IDENT ASSIGN expression for_direction expression
-                                                    { $$ = start_for($2.ival, $4, $5.ival, $6); }
+                                                    { $$ = start_for(c, $2.ival, $4, $5.ival, $6, @2); }
     ;
 for_direction
     : TO                                            { $$.ival = 1; }

@@ -3,6 +3,8 @@
 #include "codegen/code.h"
 #include "symbols/symtab.h"
 
+struct Compilation;
+
 // The prefix of a variable's cell: the global area for level 1, the
 // running procedure's frame otherwise.
 inline char cell_prefix(const symtab_type &s) { return s.nesting == 1 ? 'M' : 'S'; }
@@ -17,4 +19,4 @@ inline bool is_simple_variable(const symtab_type &s) {
 }
 
 // Marks the place of a rejected statement or operand in the code.
-inline void emit_error_triple() { emit("ERROR", ' ', 0, ' ', 0); }
+inline void emit_error_triple(Compilation &c) { emit(c, Opcode::error, ' ', 0, ' ', 0); }

@@ -1,6 +1,7 @@
-// The semantic value that travels with every grammar symbol on the parser's
-// value stack, and with every token from the scanner (in `yylval`).
+// The semantic value and the location that travel with every grammar
+// symbol on the parser's stacks, and with every token from the scanner.
 #pragma once
+#include "unitc/unitc.h"
 
 struct YYSTYPE {
   int ival;          // main value: symbol index, literal, operand, size or code position
@@ -12,10 +13,7 @@ struct YYSTYPE {
 #define YYSTYPE_IS_DECLARED 1
 #define YYSTYPE_IS_TRIVIAL 1
 
-// The value of the token the scanner returned last. Only `ival` is ever
-// written, so the other fields of every token value stay zero.
-extern YYSTYPE yylval;
-// The parser's lookahead token (its code, or an empty/end marker).
-extern int yychar;
-
-int yyparse(void);
+// A symbol's location: from its first byte to just past its last.
+typedef unitc::Span YYLTYPE;
+#define YYLTYPE_IS_DECLARED 1
+#define YYLTYPE_IS_TRIVIAL 1

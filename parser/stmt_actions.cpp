@@ -2,103 +2,105 @@
 // checks the names it uses, emits its triples after those of its
 // expressions, and back-patches the jumps of the construct it closes.
 #include "codegen/code.h"
-#include "driver/diagnostics.h"
+#include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
-void translate_assignment(int k, YYSTYPE subscript, YYSTYPE value) {
-  const symtab_type &s = symtab[k];
+void translate_assignment(Compilation &c, int k, YYSTYPE subscript, YYSTYPE value,
+                          const YYLTYPE &name, const YYLTYPE &assign_op) {
+  const symtab_type &s = c.symtab[k];
   if (k == 0) {
-    error("undefined variable on left side of :=");
-    emit_error_triple();
+    error(c, name, "undefined variable on left side of :=");
+    emit_error_triple(c);
     return;
   }
   if (!is_variable(s)) {
-    error("left side of assign must be variable or formal parameter");
+    error(c, name, "left side of assign must be variable or formal parameter");
     return;
   }
-  check_units(s.unit, value.uval);
+  check_units(c, s.unit, value.uval, assign_op);
   if (subscript.ival == 0) {
     if (s.sym.var.size > 0) {
-      error("need subscript");
-      emit_error_triple();
+      error(c, name, "need subscript");
+      emit_error_triple(c);
       return;
     }
-    emit(":=", cell_prefix(s), s.sym.var.base, value.prefix, value.ival);
+    emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, value.prefix, value.ival);
   } else {
     if (s.sym.var.size == 0) {
-      error("cannot subscript");
-      emit_error_triple();
+      error(c, name, "cannot subscript");
+      emit_error_triple(c);
       return;
     }
-    emit("[]=", cell_prefix(s), s.sym.var.base, subscript.prefix, subscript.ival);
-    emit("_", value.prefix, value.ival, ' ', 0);
+    emit(c, Opcode::store_elem, cell_prefix(s), s.sym.var.base, subscript.prefix, subscript.ival);
+    emit(c, Opcode::cont, value.prefix, value.ival, ' ', 0);
   }
 }
 
-void translate_argument(int k) {
-  const symtab_type &s = symtab[k];
-  if (is_simple_variable(s)) emit("ARG", cell_prefix(s), s.sym.var.base, ' ', 0);
-  else error("argument must be simple variable");
+void translate_argument(Compilation &c, int k, const YYLTYPE &where) {
+  const symtab_type &s = c.symtab[k];
+  if (is_simple_variable(s)) emit(c, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
+  else error(c, where, "argument must be simple variable");
 }
 
 // The arguments' "ARG" triples are already emitted, in order. The count of
 // arguments is not compared with the procedure's formals.
-void translate_call(int k) {
-  const symtab_type &s = symtab[k];
+void translate_call(Compilation &c, int k, const YYLTYPE &where) {
+  const symtab_type &s = c.symtab[k];
   if (s.type == KIND_PROC) {
-    emit("CALL", ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);
-    emit("_", ' ', -s.sym.proc.base, ' ', 0);
+    emit(c, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);
+    emit(c, Opcode::cont, ' ', -s.sym.proc.base, ' ', 0);
   } else {
-    emit_error_triple();
-    error("procedure name required");
+    emit_error_triple(c);
+    error(c, where, "procedure name required");
   }
 }
 
 // ---- If ----
 
-int emit_else_jump() {
-  int jump = triple;
-  emit("JUMP", ' ', 0, ' ', 0);
+int emit_else_jump(Compilation &c) {
+  int jump = c.triple;
+  emit(c, Opcode::jump, ' ', 0, ' ', 0);
   return jump;
 }
 
-int finish_else(int jump) {
-  backpatch1(jump, -triple);  // the then-branch continues after the else-branch
+int finish_else(Compilation &c, int jump) {
+  backpatch1(c, jump, -c.triple);  // the then-branch continues after the else-branch
   return jump + 1;
 }
 
-void finish_if(int condition_jump, int false_target) {
-  backpatch(condition_jump, -false_target);
+void finish_if(Compilation &c, int condition_jump, int false_target) {
+  backpatch(c, condition_jump, -false_target);
 }
 
 // ---- Loops ----
 
-void finish_while(int loop_start, int condition_jump) {
-  emit("JUMP", ' ', -loop_start, ' ', 0);
-  backpatch(condition_jump, -triple);
+void finish_while(Compilation &c, int loop_start, int condition_jump) {
+  emit(c, Opcode::jump, ' ', -loop_start, ' ', 0);
+  backpatch(c, condition_jump, -c.triple);
 }
 
 // The counter takes the start value; then the test: limit minus counter,
 // leaving the loop once the counter has passed the limit. On a bad counter
 // the test is still emitted, with the fields the entry holds.
-YYSTYPE start_for(int k, YYSTYPE start, int direction, YYSTYPE limit) {
-  const symtab_type &s = symtab[k];
-  if (is_simple_variable(s)) emit(":=", cell_prefix(s), s.sym.var.base, start.prefix, start.ival);
-  else error("for counter must be simple variable");
+YYSTYPE start_for(Compilation &c, int k, YYSTYPE start, int direction, YYSTYPE limit,
+                  const YYLTYPE &counter) {
+  const symtab_type &s = c.symtab[k];
+  if (is_simple_variable(s)) emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, start.prefix, start.ival);
+  else error(c, counter, "for counter must be simple variable");
   YYSTYPE head{};
-  head.ival = triple;
+  head.ival = c.triple;
   head.low_or_forid = s.sym.var.base;
   head.uval = direction;
   head.prefix = cell_prefix(s);
-  emit("-", limit.prefix, limit.ival, cell_prefix(s), s.sym.var.base);
-  emit(direction == 1 ? "JM" : "JP", ' ', 1 - triple, ' ', 0);
+  emit(c, Opcode::sub, limit.prefix, limit.ival, cell_prefix(s), s.sym.var.base);
+  emit(c, direction == 1 ? Opcode::jm : Opcode::jp, ' ', 1 - c.triple, ' ', 0);
   return head;
 }
 
-void finish_for(YYSTYPE head) {
-  emit(head.uval == 1 ? "++" : "--", head.prefix, head.low_or_forid, ' ', 0);
-  emit("JUMP", ' ', -head.ival, ' ', 0);
-  backpatch(head.ival + 1, -triple);  // the test's jump leaves the loop
+void finish_for(Compilation &c, YYSTYPE head) {
+  emit(c, head.uval == 1 ? Opcode::inc : Opcode::dec, head.prefix, head.low_or_forid, ' ', 0);
+  emit(c, Opcode::jump, ' ', -head.ival, ' ', 0);
+  backpatch(c, head.ival + 1, -c.triple);  // the test's jump leaves the loop
 }

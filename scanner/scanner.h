@@ -1,29 +1,63 @@
 // The scanner: turns the source into tokens, echoes every byte it consumes
-// to the listing, and lists the pending triples after each run of line feeds.
+// to the listing, keeps the position of each token, and lists the pending
+// triples after each run of line feeds.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
+
+#include "parser/semantic.h"
+
+struct Compilation;
+
+// The scanner's part of a compilation: where the source comes from and how
+// far it has been read.
+struct ScanState {
+  void *scanner;  // flex's scanner object
+  // The source: a stream, or bytes in memory (`from_bytes`).
+  std::FILE *file;
+  bool from_bytes;
+  std::string_view bytes;
+  size_t bytes_taken;
+  // Set when the buffer layer reports the end of the input: the raw read
+  // returns 0 both for a NUL byte and for the end, and this tells them apart.
+  bool input_ended;
+  // Position: the current line (from 1), the offset of the next byte to be
+  // consumed and the offset of the current line's first byte. Offsets count
+  // the bytes the scanner sees (a CR dropped before an LF is not counted).
+  int line;
+  std::int64_t offset;
+  std::int64_t line_start;
+};
+
+// Creates the scanner for a compilation whose source is set in its
+// ScanState; scanner_close frees it.
+void scanner_open(Compilation &c);
+void scanner_close(Compilation &c);
 
 // Returns the code of the next token (0 at the end of the input); for
-// IDENT and INTEGER its value is in yylval.ival.
-int yylex(void);
-extern "C" int yywrap(void);
+// IDENT and INTEGER its value is in value->ival. Sets its location.
+int yylex(YYSTYPE *value, YYLTYPE *location, void *scanner);
 
-// The input stream; standard input when it is null at the first yylex call.
-extern std::FILE *yyin;
+// The location of the token of `length` bytes just consumed.
+inline void locate_token(const ScanState &s, YYLTYPE &loc, int length) {
+  int end = static_cast<int>(s.offset - s.line_start) + 1;
+  loc.begin = unitc::Position{s.line, end - length};
+  loc.end = unitc::Position{s.line, end};
+}
 
-// Forgets all scanner state and makes `source` the next input.
-void scanner_reset(std::FILE *source);
-
-// Identifier action: normalises yytext into idname and sets yylval.ival to
-// the newest symbol-table entry of that name (0 when there is none).
-void setid(void);
+// Identifier action: normalises the identifier `text` into idname, keeps
+// its spelling, and returns the newest symbol-table entry of that name (0
+// when there is none).
+int setid(Compilation &c, const char *text, int length);
 
 // The value of a run of decimal digits; values beyond 32 bits wrap
 // modulo 2^32, without a message.
 int scan_integer(const char *digits, int length);
 
 // Fills buf with up to max_size bytes of the source (one line at most when
-// `interactive`), with each CR that directly precedes an LF dropped.
-// Returns the number of bytes stored, 0 at the end of the input.
-// A read error stops the program (standard error, exit status 2).
-size_t scan_read(char *buf, size_t max_size, bool interactive);
+// `interactive`), with each CR that directly precedes an LF dropped, after
+// handing on the listing so far. Returns the number of bytes stored, 0 at
+// the end of the input. A read error stops the compilation (status 2).
+size_t scan_read(Compilation &c, char *buf, size_t max_size, bool interactive);

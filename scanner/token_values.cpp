@@ -1,24 +1,23 @@
 #include <cctype>
 #include <cstdint>
 
-#include "parser/semantic.h"
+#include "compiler/compilation.h"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 
-extern char *yytext;
-extern int yyleng;
-
-void setid(void) {
+int setid(Compilation &c, const char *text, int length) {
   // Underscores are neither stored nor counted; letters are lowered; the
   // name is cut to NAME_LENGTH characters.
   int n = 0;
-  for (int k = 0; k < yyleng && n < NAME_LENGTH; ++k) {
-    unsigned char c = static_cast<unsigned char>(yytext[k]);
-    if (c == '_') continue;
-    idname[n++] = static_cast<char>(std::tolower(c));
+  for (int k = 0; k < length && n < NAME_LENGTH; ++k) {
+    unsigned char ch = static_cast<unsigned char>(text[k]);
+    if (ch == '_') continue;
+    c.idname[n++] = static_cast<char>(std::tolower(ch));
   }
-  idname[n] = '\0';
-  yylval.ival = lookup_idname();
+  c.idname[n] = '\0';
+  c.id_text = text;
+  c.id_length = length;
+  return lookup_idname(c);
 }
 
 int scan_integer(const char *digits, int length) {

@@ -9,6 +9,7 @@ command -v make >/dev/null || missing+=(make)
 command -v flex >/dev/null || missing+=(flex)
 command -v bison >/dev/null || missing+=(bison)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
 # The tests also need python3 (terminal and generated-input tests) and GNU
 # time (peak-memory checks).
 if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then

@@ -2,12 +2,12 @@
 // the entry's kind.
 #include <cstring>
 
-#include "driver/output.h"
+#include "compiler/compilation.h"
 #include "symbols/symtab.h"
 
 // Name of the unit entry u, as the listing shows it.
-static const char *unit_name(int u) {
-  return (u >= 0 && u < SYMTAB_SIZE) ? symtab[u].name : "";
+static const char *unit_name(const Compilation &c, int u) {
+  return (u >= 0 && u < SYMTAB_SIZE) ? c.symtab[u].name : "";
 }
 
 static const char *kind_name(int type) {
@@ -15,55 +15,56 @@ static const char *kind_name(int type) {
 }
 
 // The entry's name right-aligned in 8 columns, as "%8s" prints it.
-static void out_name_field(const char *name) {
+static void out_name_field(Listing &out, const char *name) {
   size_t n = strnlen(name, NAME_LENGTH + 1);
-  if (n < 8) out_bytes("        ", 8 - n);
-  out_bytes(name, n);
+  if (n < 8) out.bytes("        ", 8 - n);
+  out.bytes(name, n);
 }
 
-static void dump_entry(int i) {
-  const symtab_type &e = symtab[i];
-  out_char('\n');
-  out_int_field(i, 3, false);
-  out_str(": \t");
-  out_name_field(e.name);
-  out_char('\t');
-  out_str(kind_name(e.type));
-  out_str(e.nesting == 1 ? "\tGLOBAL" : "\tLOCAL ");
-  out_char('\t');
+static void dump_entry(Compilation &c, int i) {
+  const symtab_type &e = c.symtab[i];
+  Listing &out = c.out;
+  out.chr('\n');
+  out.int_field(i, 3, false);
+  out.str(": \t");
+  out_name_field(out, e.name);
+  out.chr('\t');
+  out.str(kind_name(e.type));
+  out.str(e.nesting == 1 ? "\tGLOBAL" : "\tLOCAL ");
+  out.chr('\t');
   switch (e.type) {
     case KIND_UNIT:
-      out_str(unit_name(e.unit));
+      out.str(unit_name(c, e.unit));
       break;
     case KIND_PROC:
-      out_str("\tBase=");
-      out_int(e.sym.proc.base);
-      out_str(", Args=");
-      out_int(e.sym.proc.num_args);
-      out_str(", Local=");
-      out_int(e.sym.proc.local_space);
+      out.str("\tBase=");
+      out.integer(e.sym.proc.base);
+      out.str(", Args=");
+      out.integer(e.sym.proc.num_args);
+      out.str(", Local=");
+      out.integer(e.sym.proc.local_space);
       break;
     case KIND_CONST:
-      out_str(unit_name(e.unit));
-      out_str("\tValue=");
-      out_int(e.sym.cons.value);
+      out.str(unit_name(c, e.unit));
+      out.str("\tValue=");
+      out.integer(e.sym.cons.value);
       break;
     default:
-      out_str(unit_name(e.unit));
-      out_str("\tBase=");
-      out_int(e.sym.var.base);
-      out_str(", Size=");
-      out_int(e.sym.var.size);
+      out.str(unit_name(c, e.unit));
+      out.str("\tBase=");
+      out.integer(e.sym.var.base);
+      out.str(", Size=");
+      out.integer(e.sym.var.size);
       if (e.sym.var.size > 0) {
-        out_str(", Low=");
-        out_int(e.sym.var.low);
+        out.str(", Low=");
+        out.integer(e.sym.var.low);
       }
       break;
   }
 }
 
-void dump_sym() {
-  out_str("\n\nSYMBOL TABLE");
-  for (int i = 1; i <= symsize; ++i) dump_entry(i);
-  out_str("\n\n");
+void dump_sym(Compilation &c) {
+  c.out.str("\n\nSYMBOL TABLE");
+  for (int i = 1; i <= c.symsize; ++i) dump_entry(c, i);
+  c.out.str("\n\n");
 }

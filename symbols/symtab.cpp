@@ -3,104 +3,94 @@
 #include <cstring>
 
 #include "codegen/code.h"
-#include "codegen/listing.h"
-#include "driver/diagnostics.h"
-
-symtab_type symtab[SYMTAB_SIZE];
-int symsize;
-int nesting;
-int base;
-int unit;
-int proc;
-char idname[NAME_LENGTH + 1];
+#include "compiler/compilation.h"
 
 const char *const type_names[6] = {"NONE  ", "UNIT  ", "CONST ", "PROC  ", "VAR   ", "FORMAL"};
 
-void basicinit() {
-  symtab[0].nesting = 0;
-  nesting = 1;
-  symtab_type &number = symtab[1];
+void basicinit(Compilation &c) {
+  c.symtab[0].nesting = 0;
+  c.nesting = 1;
+  symtab_type &number = c.symtab[1];
   std::strcpy(number.name, "number");
   number.nesting = 1;
   number.type = KIND_UNIT;
   number.unit = 1;
-  symsize = 1;
-  code_reset();
-  base = 0;
-}
-
-void symtab_clear() {
-  std::memset(symtab, 0, sizeof symtab);
-  symsize = nesting = base = unit = proc = 0;
-  std::memset(idname, 0, sizeof idname);
+  c.spelling[1] = "number";
+  c.declared[1] = unitc::Span{};
+  c.symsize = 1;
+  code_reset(c);
+  c.base = 0;
 }
 
 // Appends an entry named idname at the current level with unit "number" and
 // no kind-dependent data. Returns false, after reporting, when the table is
 // full; nothing is changed then.
-static bool enter() {
-  if (symsize >= SYMTAB_SIZE - 1) {
-    fatal("Symbol table overflow");
+static bool enter(Compilation &c) {
+  if (c.symsize >= SYMTAB_SIZE - 1) {
+    fatal(c, "Symbol table overflow");
     return false;
   }
-  symtab_type &e = symtab[++symsize];
-  std::memcpy(e.name, idname, sizeof e.name);
-  e.nesting = nesting;
+  int k = ++c.symsize;
+  symtab_type &e = c.symtab[k];
+  std::memcpy(e.name, c.idname, sizeof e.name);
+  e.nesting = c.nesting;
   e.unit = 1;
   e.sym.var = var_type{0, 0, 0};
+  c.spelling[k].assign(c.id_text ? c.id_text : "", c.id_text ? static_cast<size_t>(c.id_length) : 0);
+  c.declared[k] = c.token_span();
   return true;
 }
 
-void store_unit() {
-  if (!enter()) return;
-  symtab[symsize].type = KIND_UNIT;
-  symtab[symsize].unit = symsize;
-  unit = symsize;
+void store_unit(Compilation &c) {
+  if (!enter(c)) return;
+  c.symtab[c.symsize].type = KIND_UNIT;
+  c.symtab[c.symsize].unit = c.symsize;
+  c.unit = c.symsize;
 }
 
-void store_alias() {
-  if (!enter()) return;
-  symtab[symsize].type = KIND_UNIT;
-  symtab[symsize].unit = unit;
+void store_alias(Compilation &c) {
+  if (!enter(c)) return;
+  c.symtab[c.symsize].type = KIND_UNIT;
+  c.symtab[c.symsize].unit = c.unit;
 }
 
-void store_cons() {
-  if (!enter()) return;
-  symtab[symsize].type = KIND_CONST;
+void store_cons(Compilation &c) {
+  if (!enter(c)) return;
+  c.symtab[c.symsize].type = KIND_CONST;
 }
 
-void store_proc() {
-  if (!enter()) return;
-  symtab_type &e = symtab[symsize];
+void store_proc(Compilation &c) {
+  if (!enter(c)) return;
+  symtab_type &e = c.symtab[c.symsize];
   e.type = KIND_PROC;
-  e.sym.proc.base = triple;
+  e.sym.proc.base = c.triple;
   e.sym.proc.num_args = 0;
-  proc = symsize;
-  base = 0;
+  c.proc = c.symsize;
+  c.base = 0;
 }
 
-void store_var() {
-  if (!enter()) return;
-  symtab_type &e = symtab[symsize];
+void store_var(Compilation &c) {
+  if (!enter(c)) return;
+  symtab_type &e = c.symtab[c.symsize];
   e.type = KIND_VAR;
-  base = add_cells(base, 1);
-  e.sym.var = var_type{base, 0, 0};
+  c.base = add_cells(c.base, 1);
+  e.sym.var = var_type{c.base, 0, 0};
 }
 
-void store_formal() {
-  if (!enter()) return;
-  symtab_type &e = symtab[symsize];
+void store_formal(Compilation &c) {
+  if (!enter(c)) return;
+  symtab_type &e = c.symtab[c.symsize];
   e.type = KIND_FORMAL;
   e.unit = 1;
-  base = add_cells(base, 1);
-  e.sym.var.base = base;
+  c.base = add_cells(c.base, 1);
+  e.sym.var.base = c.base;
   e.sym.var.size = 0;
-  if (proc > 0) ++symtab[proc].sym.proc.num_args;
+  if (c.proc > 0) ++c.symtab[c.proc].sym.proc.num_args;
 }
 
-int lookup_idname() {
-  std::memcpy(symtab[0].name, idname, sizeof idname);
-  int k = symsize;
-  while (std::strcmp(symtab[k].name, idname) != 0) --k;
+int lookup_idname(Compilation &c) {
+  std::memcpy(c.symtab[0].name, c.idname, sizeof c.idname);
+  int k = c.symsize;
+  while (std::strcmp(c.symtab[k].name, c.idname) != 0) --k;
   return k;
 }

@@ -5,6 +5,9 @@
 // compiled (procedures do not nest). When a procedure ends, the entries
 // above its own are discarded.
 #pragma once
+#include <string>
+
+#include "unitc/unitc.h"
 
 // Capacity, sentinel included: entries 0 to 249. With "number" in entry 1,
 // at most 248 declared names fit; one more reports "Symbol table overflow"
@@ -47,44 +50,54 @@ struct symtab_type {
   symtab_entry sym;
 };
 
-extern symtab_type symtab[SYMTAB_SIZE];
-// Index of the last entry in use; entries above it are free.
-extern int symsize;
-// Current level: 1 for the program, 2 from a procedure's name to its end.
-extern int nesting;
-// Last storage cell allocated in the current area (global area or the
-// frame of the procedure being compiled); 0 when none yet.
-extern int base;
-// The unit entered last by store_unit; aliases refer to it.
-extern int unit;
-// The procedure entry made last by store_proc, whose formals are counted.
-// 0 while the heading of a procedure that could not be entered is open.
-extern int proc;
-// Normalised name of the identifier the scanner read last; enter() takes
-// the new entry's name from it.
-extern char idname[NAME_LENGTH + 1];
+struct Compilation;
+
+// The symbol table's part of a compilation.
+struct SymbolState {
+  symtab_type symtab[SYMTAB_SIZE];
+  // Index of the last entry in use; entries above it are free.
+  int symsize;
+  // Current level: 1 for the program, 2 from a procedure's name to its end.
+  int nesting;
+  // Last storage cell allocated in the current area (global area or the
+  // frame of the procedure being compiled); 0 when none yet.
+  int base;
+  // The unit entered last by store_unit; aliases refer to it.
+  int unit;
+  // The procedure entry made last by store_proc, whose formals are counted.
+  // 0 while the heading of a procedure that could not be entered is open.
+  int proc;
+  // Normalised name of the identifier the scanner read last; enter() takes
+  // the new entry's name from it.
+  char idname[NAME_LENGTH + 1];
+  // That identifier as spelled in the source (valid until the next token
+  // is read, which is after every declaration has been entered).
+  const char *id_text;
+  int id_length;
+  // Each entry's name as spelled at its declaration, and where.
+  std::string spelling[SYMTAB_SIZE];
+  unitc::Span declared[SYMTAB_SIZE];
+};
 
 // The six kind names of the listing, six characters each.
 extern const char *const type_names[6];
 
 // Resets the table for a new program: entry 0 is the sentinel, entry 1 is
 // "number", nothing else is in use; the code table is reset as well.
-void basicinit();
-// Wipes every entry and counter, as at program start (used between runs).
-void symtab_clear();
+void basicinit(Compilation &c);
 
 // Append an entry named idname of the given kind and fill it. Each reports
 // a full table through fatal() and then changes nothing at all.
-void store_unit();
-void store_alias();
-void store_cons();
-void store_proc();
-void store_var();
-void store_formal();
+void store_unit(Compilation &c);
+void store_alias(Compilation &c);
+void store_cons(Compilation &c);
+void store_proc(Compilation &c);
+void store_var(Compilation &c);
+void store_formal(Compilation &c);
 
 // Index of the newest entry named idname, or 0 (the sentinel) when there is
 // none. Kind and level are not looked at. Copies idname into entry 0.
-int lookup_idname();
+int lookup_idname(Compilation &c);
 
 // Prints the whole table to the listing.
-void dump_sym();
+void dump_sym(Compilation &c);

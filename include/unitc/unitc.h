@@ -188,7 +188,8 @@ struct Result {
   int main_entry = 0;         // the triple where the main program's code begins (0: none)
   std::vector<Symbol> globals;  // the global symbol table at the end, entry 1 ("number") first
   std::vector<Procedure> procedures;  // in declaration order
-  std::vector<Diagnostic> diagnostics;  // in the order the listing shows them
+  std::vector<Diagnostic> diagnostics;  // in the order the listing shows them, the first 10000
+  std::size_t diagnostics_omitted = 0;  // how many more the listing shows
   // Read to its end with no error, no syntax error and no table overflow
   // (warnings allowed).
   bool runnable = false;

@@ -54,6 +54,14 @@ begin
     i := i + 1
 end.
 `,
+  // Division by zero on line 5 stops the run there.
+  crash: `program crash;
+var x : number; y : number;
+begin
+  x := 0;
+  y := 10 / x
+end.
+`,
   // Markup in comments must stay text: no element made, no script run.
   markup: `program markup;
 (* <script>window.__pwned = 'script'</script> *)
@@ -301,6 +309,17 @@ async function checkLinking(page) {
   });
 }
 
+async function checkRuntimeError(page) {
+  await check('a runtime error is reported with its line highlighted', async () => {
+    await load(page, PROGRAMS.crash);
+    const run = await runProgram(page);
+    expect(/^Runtime error at line 5\b/.test(run.headline), `headline: ${run.headline}`);
+    const lines = await page.$$eval('.cm-content .cm-line', (all) =>
+      all.map((l, i) => (l.classList.contains('cm-runtime-error-line') ? i + 1 : 0)).filter(Boolean));
+    expectEqual(lines.join(' '), '5', 'the highlighted lines');
+  });
+}
+
 async function checkEndlessLoop(page) {
   await load(page, PROGRAMS.endless);
   await check('the step limit stops an endless loop', async () => {
@@ -435,6 +454,7 @@ async function main() {
     await checkExamples(page, examples);
     await checkErrorMarkers(page);
     await checkLinking(page);
+    await checkRuntimeError(page);
     await checkEndlessLoop(page);
     await checkMarkup(page);
     await checkLatency(page, examples);

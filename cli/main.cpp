@@ -1,0 +1,75 @@
+// unitc: compiles one source program and writes its listing to standard
+// output, or its results as JSON, or runs it. See `unitc --help`.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "cli/gnu_diagnostics.h"
+#include "cli/options.h"
+#include "report/json.h"
+#include "unitc/unitc.h"
+
+namespace {
+
+// Opens the source. A file that cannot be opened means standard input, as
+// it always has; when standard input is a terminal a line says so first, so
+// that a mistyped name does not look like a hang.
+std::FILE *open_source(const Options &o, std::string &display_name) {
+  display_name = "<stdin>";
+  if (o.file == nullptr) return stdin;
+  std::FILE *f = std::fopen(o.file, "r");
+  if (f != nullptr) {
+    display_name = o.file;
+    return f;
+  }
+  if (isatty(STDIN_FILENO))
+    std::fprintf(stderr, "unitc: cannot open %s: %s; reading the program from standard input\n",
+                 o.file, std::strerror(errno));
+  return stdin;
+}
+
+// The status of a compilation, after its failure message (if any) on
+// standard error.
+int finish(const unitc::Result &r) {
+  if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
+  return r.status;
+}
+
+int print_listing(std::FILE *source, const Options &o, const std::string &name) {
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout());
+  if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
+  return finish(r);
+}
+
+int print_json(std::FILE *source, const Options &o, const std::string &name) {
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string());
+  if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
+  std::string doc = unitc::compile_json(r);
+  if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
+    return 3;
+  }
+  return finish(r);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Options o;
+  switch (parse_options(argc, argv, o)) {
+    case Parsed::help: std::fputs(help_text, stdout); return 0;
+    case Parsed::version: std::puts("unitc " UNITC_VERSION); return 0;
+    case Parsed::usage_error: std::fputs(usage_hint, stderr); return STATUS_USAGE;
+    case Parsed::compile: break;
+  }
+  std::string name;
+  std::FILE *source = open_source(o, name);
+  switch (o.mode) {
+    case Options::Mode::json: return print_json(source, o, name);
+    case Options::Mode::run: break;
+    case Options::Mode::listing: break;
+  }
+  return print_listing(source, o, name);
+}

@@ -1,0 +1,31 @@
+// The command line: unitc [OPTION]... [FILE], parsed with getopt_long.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Options {
+  enum class Mode { listing, json, run };
+  Mode mode = Mode::listing;
+  bool gnu_diagnostics = false;  // --diagnostics=gnu
+  bool trace = false;            // --trace
+  std::int64_t max_steps = 0;    // --max-steps=N (0: no limit)
+  std::int64_t max_cells = std::int64_t{64} << 20;  // --max-cells=N
+  const char *file = nullptr;    // the source, or null for standard input
+  // Which options were given, for the checks of combinations.
+  bool json_given = false, max_steps_given = false, max_cells_given = false;
+};
+
+// What the command does after reading its arguments.
+enum class Parsed { compile, help, version, usage_error };
+
+// Reads argv. On a usage error, says what is wrong on standard error.
+// Options stop at the first operand (the file) or at "--"; later
+// arguments are ignored, as they always were.
+Parsed parse_options(int argc, char **argv, Options &options);
+
+// The text of --help, and the line that points to it after a usage error.
+extern const char *const help_text;
+extern const char *const usage_hint;
+
+// Exit status of a usage error (BSD's EX_USAGE).
+constexpr int STATUS_USAGE = 64;

@@ -1,0 +1,36 @@
+// Diagnostics: each is printed into the listing, right below the source
+// text that caused it, and recorded with its kind and place for callers
+// that want them as data. None of them stops the compilation.
+#pragma once
+#include <vector>
+
+#include "listing/listing.h"
+#include "unitc/unitc.h"
+
+// The diagnostics of a compilation as data. The listing shows every one;
+// the log keeps the first DIAGNOSTIC_LIMIT of them and counts the rest, so
+// that a source that overflows a table on every statement is compiled in
+// constant memory.
+constexpr size_t DIAGNOSTIC_LIMIT = 10000;
+
+struct DiagnosticLog {
+  std::vector<unitc::Diagnostic> items;
+  size_t omitted = 0;
+  bool only_warnings = true;  // of all reported, kept or not
+};
+
+// Prints a diagnostic into the listing and records it. The framing:
+//   error          "\nError: %s\n"
+//   warning        "\nWarning: %s\n"
+//   table_overflow "\nFatal Error: %s\n" (a full symbol or code table)
+void report(Listing &out, DiagnosticLog &log, unitc::DiagnosticKind kind, const char *message,
+            unitc::Span where);
+
+// The parser's own reports, "%s\n" directly behind the echo of the token
+// it stopped at: "syntax error", and "memory exhausted" (its stack is full,
+// recorded as a table_overflow).
+void report_from_parser(Listing &out, DiagnosticLog &log, unitc::DiagnosticKind kind,
+                        const char *message, unitc::Span where);
+
+// The one warning with a framing of its own: "\nWARNING: null declaration\n".
+void report_null_declaration(Listing &out, DiagnosticLog &log, unitc::Span where);

@@ -1,0 +1,20 @@
+// The results of a compilation, and of a run, as JSON documents: what
+// `unitc --json` prints and what the playground reads. The schema is
+// described in the README ("JSON output").
+#pragma once
+#include <string>
+
+#include "unitc/unitc.h"
+
+namespace unitc {
+
+// The whole compilation: status, listing, code table, symbols, diagnostics.
+// Text that is not valid UTF-8 (the echo of a binary source) has each bad
+// byte replaced by U+FFFD.
+std::string compile_json(const Result &result);
+
+// A run of that compilation: outcome, values, and the text `unitc --run`
+// prints on standard output.
+std::string run_json(const Result &compiled, const RunResult &run);
+
+}  // namespace unitc
