@@ -23,9 +23,10 @@ emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DUNITC_TESTS=OFF >
 cmake --build "$out/wasm" --target unitc_wasm -j "$(nproc)"
 
 # npm ci starts from scratch each time; run it only when the lock changed.
+# No package needs its install script (esbuild finds its binary without it).
 stamp=web/node_modules/.installed-lock.json
 if ! cmp -s web/package-lock.json "$stamp"; then
-  (cd web && npm ci --no-audit --no-fund)
+  (cd web && npm ci --ignore-scripts --no-audit --no-fund)
   cp web/package-lock.json "$stamp"
 fi
 node web/build.mjs --out "$out/site" --wasm "$out/wasm/web" --examples examples
