@@ -7,10 +7,12 @@ function storage(symbol) {
   switch (symbol.kind) {
     case 'constant': return `= ${symbol.value}`;
     case 'variable':
-    case 'formal':
-      return symbol.size > 0
-        ? `${symbol.nesting === 1 ? 'M' : 'S'}${symbol.base}.. [${symbol.low}..${symbol.low + symbol.size - 1}]`
-        : `${symbol.nesting === 1 ? 'M' : 'S'}${symbol.base}`;
+    case 'formal': {
+      const area = symbol.nesting === 1 ? 'M' : 'S';
+      if (symbol.size <= 0) return `${area}${symbol.base}`;
+      const cells = `${area}${symbol.base}–${area}${symbol.base + symbol.size - 1}`;
+      return `${cells} [${symbol.low}..${symbol.low + symbol.size - 1}]`;
+    }
     default: return '';
   }
 }
@@ -24,7 +26,7 @@ function symbolTable(symbols, onPick) {
       onclick: () => onPick(s.declared),
     })),
     el('td', { text: s.kind }),
-    el('td', { text: s.unit }),
+    el('td', { text: s.kind === 'procedure' ? '' : s.unit }),
     el('td', { class: 'mono', text: storage(s) })));
   return el('table', { class: 'symbol-table' },
     el('thead', {}, el('tr', {},
