@@ -201,6 +201,8 @@ async function listingText(page) {
 // result; returns the run view's output text and headline.
 async function runProgram(page, { keyboard = false, steps = '10000000' } = {}) {
   await page.fill('#steps', steps);
+  // An earlier run's result must not pass for this one's.
+  await page.$eval('#view-run', (view) => view.replaceChildren());
   if (keyboard) {
     await page.click('.cm-content');
     await page.keyboard.press('Control+Enter');
