@@ -21,7 +21,7 @@ int emit(Compilation &c, Opcode opcode, int prefix1, int first, int prefix2, int
   }
   int t = c.triple++;
   c.code[t] = code_type{opcode, static_cast<char>(prefix1), static_cast<char>(prefix2), first, second};
-  c.emitted_by[t] = *c.construct;
+  c.emitted_by[t] = c.construct ? *c.construct : unitc::Span{};
   return t;
 }
 

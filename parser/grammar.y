@@ -226,9 +226,11 @@ proc_start_marker
 proc_body_marker
     : %empty                                        { open_procedure_body(c, $-1.ival); }
     ;
+/* The procedure's location starts at its heading, not at the empty marker
+   before it (which sits at the end of whatever preceded the procedure). */
 proc_decl
     : proc_start_marker proc_heading declarations proc_body_marker compound_statement
-                                                    { end_procedure(c); }
+                                                    { @$.begin = @2.begin; end_procedure(c); }
     ;
 proc_store_marker
     : %empty                                        { $$.ival = declare_procedure(c, $0.ival, @0); }

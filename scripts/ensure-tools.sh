@@ -10,23 +10,30 @@ command -v flex >/dev/null || missing+=(flex)
 command -v bison >/dev/null || missing+=(bison)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
-# The tests also need python3 (terminal and generated-input tests) and GNU
-# time (peak-memory checks).
+# The tests also need python3 (terminal and generated-input tests), GNU
+# time (peak-memory checks), groff (the man page), dpkg-dev and file (the
+# Debian package's dependencies, found by dpkg-shlibdeps), Node.js and npm
+# (the editor grammar's test runner), Vim with syntax support, and
+# emscripten and Chromium (the playground's browser test).
 if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
   command -v python3 >/dev/null || missing+=(python3)
   [ -x /usr/bin/time ] || missing+=(time)
+  command -v groff >/dev/null || missing+=(groff-base)
+  command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+  command -v file >/dev/null || missing+=(file)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  vim --version 2>/dev/null | grep -q '+syntax' || missing+=(vim)
+  command -v em++ >/dev/null || missing+=(emscripten)
+  [ -x /usr/bin/chromium ] || missing+=(chromium)
 fi
 # The playground (scripts/playground.sh) needs emscripten, Node.js with npm
-# and python3 (to serve the site); its browser test, run with the other
-# tests, needs them too and Chromium.
-if [ "${UNITC_NEED_WEB_TOOLS:-0}" = 1 ] || [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
+# and python3 (to serve the site).
+if [ "${UNITC_NEED_WEB_TOOLS:-0}" = 1 ]; then
   command -v em++ >/dev/null || missing+=(emscripten)
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)
   command -v python3 >/dev/null || missing+=(python3)
-fi
-if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
-  [ -x /usr/bin/chromium ] || missing+=(chromium)
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

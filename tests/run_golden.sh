@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Usage: run_golden.sh UNITC CASE.u
-# Compiles CASE.u and compares standard output with CASE.expected and the
-# exit status with CASE.status. On a difference, shows it and fails.
+# Usage: run_golden.sh UNITC CASE.u [STEM]
+# Compiles CASE.u and compares standard output with STEM.expected and the
+# exit status with STEM.status (STEM is CASE by default). On a difference,
+# shows it and fails.
 set -u
 unitc=$1
 source=$2
-stem=${source%.u}
+stem=${3:-${source%.u}}
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
 

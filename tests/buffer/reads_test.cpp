@@ -12,15 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/output.h"
-#include "parser/semantic.h"
+#include "compiler/compilation.h"
 #include "grammar.hpp"
 #include "scanner/scanner.h"
-#include "symbols/symtab.h"
-#include "codegen/code.h"
 
 namespace {
 
@@ -36,33 +34,44 @@ size_t piece = 0;        // most bytes handed out per request
 bool endless = false;    // hand out letters without end instead of `source`
 std::vector<Request> requests;
 std::FILE *stream = nullptr;  // the stream the buffer was made for
+std::unique_ptr<Compilation> scanning;  // the compilation being scanned
+
+// Pulls the next token, as the parser does.
+int next_token() {
+  YYSTYPE value{};
+  YYLTYPE location{};
+  return yylex(&value, &location, scanning->scanner);
+}
 
 // Scans `text`, handed out at most `most` bytes per request. The buffer is
 // made for `terminal`, or else for an empty file: the stream is never read,
-// only asked whether it is a terminal. Returns the tokens' codes; `listing`
-// receives what was printed.
+// only asked whether it is a terminal; with `in_memory` the source is
+// bytes in memory and there is no stream. Returns the tokens' codes;
+// `listing` receives what was printed.
 std::vector<int> scan(const std::string &text, size_t most, std::string &listing,
-                      std::FILE *terminal = nullptr) {
+                      std::FILE *terminal = nullptr, bool in_memory = false) {
   source = text;
   delivered = 0;
   piece = most;
   requests.clear();
-  symtab_clear();
-  code_clear();
-  basicinit();
-  stream = terminal ? terminal : std::tmpfile();
-  out_to_string(&listing);
-  scanner_reset(stream);
+  scanning = std::make_unique<Compilation>();
+  basicinit(*scanning);
+  stream = in_memory ? nullptr : terminal ? terminal : std::tmpfile();
+  scanning->file = stream;
+  scanning->from_bytes = in_memory;
+  scanning->out.to_string(&listing);
+  scanner_open(*scanning);
   std::vector<int> codes;
-  for (int code; (code = yylex()) != 0 && codes.size() <= text.size();) codes.push_back(code);
-  out_to_stdout();
+  for (int code; (code = next_token()) != 0 && codes.size() <= text.size();) codes.push_back(code);
+  scanning->out.flush();
   return codes;
 }
 
-// Ends the scan: forgets the buffer, then closes its stream.
+// Ends the scan: frees the scanner, then closes its stream.
 void finish() {
-  scanner_reset(nullptr);
-  std::fclose(stream);
+  scanner_close(*scanning);
+  scanning.reset();
+  if (stream) std::fclose(stream);
   stream = nullptr;
 }
 
@@ -79,7 +88,7 @@ size_t empty_reads() {
 
 }  // namespace
 
-size_t scan_read(char *buf, size_t max_size, bool interactive) {
+size_t scan_read(Compilation &, char *buf, size_t max_size, bool interactive) {
   if (endless) {
     std::memset(buf, 'w', max_size);
     return max_size;
@@ -184,18 +193,24 @@ TEST(Buffer, AfterTheEndTheStreamIsReadAgain) {
   std::string listing;
   scan("a", 8192, listing);
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(yylex(), 0);
+  EXPECT_EQ(next_token(), 0);
   EXPECT_EQ(requests.size(), 3u);
   finish();
 }
 
 TEST(Buffer, TerminalIsReadLineByLine) {
-  // The buffer tells the reader whether its stream is a terminal.
+  // The buffer tells the reader whether its stream is a terminal; bytes in
+  // memory never are.
   int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+  int fd = -1;
+  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+    fd = open(ptsname(master), O_RDWR | O_NOCTTY);
+  if (fd < 0) {
+    // Where /dev/ptmx opens but no terminal device appears for it (a
+    // container without /dev/pts), there is no terminal to read either.
+    if (master >= 0) close(master);
     GTEST_SKIP() << "no pseudo-terminal available";
-  int fd = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0);
+  }
   std::FILE *terminal = fdopen(fd, "r");
   std::string listing;
   scan("a\nb\n", 2, listing, terminal);
@@ -204,10 +219,12 @@ TEST(Buffer, TerminalIsReadLineByLine) {
   ASSERT_FALSE(requests.empty());
   for (const Request &r : requests) EXPECT_TRUE(r.interactive);
 
-  scan("a\nb\n", 2, listing);
-  finish();
-  ASSERT_FALSE(requests.empty());
-  for (const Request &r : requests) EXPECT_FALSE(r.interactive);
+  for (bool in_memory : {false, true}) {
+    scan("a\nb\n", 2, listing, nullptr, in_memory);
+    finish();
+    ASSERT_FALSE(requests.empty());
+    for (const Request &r : requests) EXPECT_FALSE(r.interactive) << "in memory: " << in_memory;
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -233,24 +250,23 @@ void limit_memory(size_t extra) {
 }
 #endif
 
-TEST(BufferDeathTest, MatchThatCannotGrowStopsTheProgram) {
+TEST(BufferDeathTest, MatchThatCannotGrowStopsTheCompilation) {
 #ifdef UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
 #else
   // An identifier without end, and memory for a buffer of about 1 MB: the
-  // buffer cannot double once more, and the scanner stops with exit status 2.
+  // buffer cannot double once more, and the compilation stops with status 2
+  // and the scanner's message, which the command prints on standard error.
+  // (In a child process, because the limit cannot be lifted again.)
   EXPECT_EXIT(
       {
-        symtab_clear();
-        code_clear();
-        basicinit();
         stream = std::tmpfile();
-        out_to_nowhere();
-        scanner_reset(stream);
         endless = true;
         limit_memory(1u << 20);
-        yylex();
-        std::exit(0);
+        unitc::Result r =
+            unitc::compile(unitc::Source::stream(stream), unitc::ListingSink::none());
+        std::fprintf(stderr, "%s\n", r.failure.c_str());
+        std::exit(r.status);
       },
       testing::ExitedWithCode(2), "^fatal error - scanner input buffer overflow\n$");
 #endif

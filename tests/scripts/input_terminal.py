@@ -16,6 +16,15 @@ import time
 UNITC = sys.argv[1]
 QUIET = 0.5      # seconds without output that count as "nothing more"
 PATIENCE = 20.0  # seconds to wait for output that must come
+SKIPPED = 77     # the status that ctest reports as a skipped test
+
+# A container or chroot without /dev/pts has no pseudo-terminal to offer.
+try:
+    for fd in os.openpty():
+        os.close(fd)
+except OSError as e:
+    print(f"SKIP: no pseudo-terminal can be opened ({e})")
+    sys.exit(SKIPPED)
 
 LINES = [b"program p;\n", b"\n", b"var x : number;\n", b"  begin\n", b"x := 1\n", b"end.\n"]
 failures = []

@@ -1,31 +1,38 @@
-// Test fixture: the symbol table and the code table as a new program finds
-// them, with the listing captured instead of printed.
+// Test fixture: a compilation as a new program finds it (every table and
+// counter zero, then basicinit), with its listing captured in a string.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "codegen/code.h"
-#include "driver/output.h"
-#include "symbols/symtab.h"
+#include "compiler/compilation.h"
+
+// Outside a parse no rule is being reduced; emit still records the
+// construct of each triple, so the tests give it this empty one.
+inline const YYLTYPE no_construct{};
+
+// A value-initialised compilation after basicinit, listing into `listing`
+// (which must outlive it), or nowhere when that is null.
+inline std::unique_ptr<Compilation> fresh_compilation(std::string *listing) {
+  auto c = std::make_unique<Compilation>();
+  if (listing != nullptr) c->out.to_string(listing);
+  c->construct = &no_construct;
+  basicinit(*c);
+  return c;
+}
 
 class FreshTables : public ::testing::Test {
  protected:
-  void SetUp() override {
-    symtab_clear();
-    code_clear();
-    basicinit();
-    out_to_string(&out_);
-  }
-  void TearDown() override { out_to_stdout(); }
-
   // Everything printed since the last call.
   std::string printed() {
-    out_flush();
+    c.out.flush();
     std::string s;
     s.swap(out_);
     return s;
   }
 
   std::string out_;
+  std::unique_ptr<Compilation> owner_ = fresh_compilation(&out_);
+  Compilation &c = *owner_;
 };

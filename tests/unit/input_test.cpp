@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "parser/semantic.h"
 #include "grammar.hpp"
 #include "scan_harness.h"
 
@@ -158,8 +157,7 @@ TEST(Input, TerminalLinesWithCarriageReturns) {
   if (term.slave == nullptr) GTEST_SKIP() << "no pseudo-terminal available";
   // Typed ahead: two lines ended by CR LF, then end of input (^D).
   term.type("begin x\r\n\r\ny \rz\r\n\x04");
-  prepare_tables();
-  ScanRun run = scan_file(term.slave);
+  ScanRun run = scan_file(prepare_tables(), term.slave);
   EXPECT_EQ(describe(run.tokens), "BEGINN IDENT(x,0) IDENT(y,0) BAD IDENT(z,0)");
   EXPECT_EQ(run.listing, "begin x\n\n\ny \rz\n\n");
 }

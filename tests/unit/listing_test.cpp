@@ -79,13 +79,13 @@ TEST(LineEnds, CarriageReturnBeforeLineFeedIsDropped) {
 TEST(LineEnds, PendingTriplesAreListedAfterTheRun) {
   // Triples emitted before the scanner reaches a run of line feeds are
   // listed right after it, once; the next run lists nothing new.
-  prepare_tables();
-  emit("CON", ' ', 5, ' ', 0);
-  emit("CON", ' ', -100, ' ', 1000);
+  std::unique_ptr<Compilation> c = prepare_tables();
+  emit(*c, Opcode::con, ' ', 5, ' ', 0);
+  emit(*c, Opcode::con, ' ', -100, ' ', 1000);
   std::FILE *file = std::tmpfile();
   std::fputs("x\n\n\ny\nz", file);
   std::rewind(file);
-  ScanRun run = scan_file(file);
+  ScanRun run = scan_file(std::move(c), file);
   std::fclose(file);
   EXPECT_EQ(run.listing,
             "x\n\n\n"

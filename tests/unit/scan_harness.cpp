@@ -4,12 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "codegen/code.h"
-#include "driver/output.h"
-#include "parser/semantic.h"
 #include "grammar.hpp"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
+#include "tests/unit/fresh_tables.h"
 
 namespace {
 
@@ -23,17 +21,16 @@ bool same(const YYSTYPE &a, const YYSTYPE &b) {
 
 }  // namespace
 
-void prepare_tables(const std::vector<std::string> &names) {
-  symtab_clear();
-  code_clear();
-  basicinit();
+std::unique_ptr<Compilation> prepare_tables(const std::vector<std::string> &names) {
+  std::unique_ptr<Compilation> c = fresh_compilation(nullptr);
   for (const std::string &name : names) {
-    symtab_type &e = symtab[++symsize];
+    symtab_type &e = c->symtab[++c->symsize];
     std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
     e.nesting = 1;
     e.type = KIND_VAR;
     e.unit = 1;
   }
+  return c;
 }
 
 std::string token_name(int code) {
@@ -105,39 +102,44 @@ std::string describe(const std::vector<ScannedToken> &tokens) {
   return s;
 }
 
-ScanRun scan_file(std::FILE *file) {
+ScanRun scan_file(std::unique_ptr<Compilation> c, std::FILE *file) {
   ScanRun run;
-  out_to_string(&run.listing);
-  scanner_reset(file);
+  std::string listing;
+  c->out.to_string(&listing);
+  c->file = file;
+  c->from_bytes = false;
+  scanner_open(*c);
   // Far more calls than any test source has tokens: the bound only stops a
   // scanner that never reports the end of the input.
   for (int guard = 0; guard < 1000000; ++guard) {
-    yylval = untouched;
-    int code = yylex();
+    YYSTYPE value = untouched;
+    YYLTYPE location{};
+    int code = yylex(&value, &location, c->scanner);
     if (code == 0) break;
-    ScannedToken t{code, yylval.ival, ""};
+    ScannedToken t{code, value.ival, ""};
     YYSTYPE expected = untouched;
     if (code == INTEGER || code == IDENT) {
-      expected.ival = yylval.ival;
-      if (code == IDENT) t.idname = idname;
+      expected.ival = value.ival;
+      if (code == IDENT) t.idname = c->idname;
     }
     run.tokens.push_back(t);
-    if (!same(yylval, expected))
+    if (!same(value, expected))
       run.value_faults.push_back(token_name(code) + ", token " + std::to_string(run.tokens.size()) +
                                  ", changed a field it must leave alone");
   }
-  out_to_stdout();
-  scanner_reset(nullptr);
+  scanner_close(*c);
+  c->out.to_nowhere();
+  run.listing = std::move(listing);
+  run.c = std::move(c);
   return run;
 }
 
 ScanRun scan_source(const std::string &source, const std::vector<std::string> &names) {
-  prepare_tables(names);
   std::FILE *file = std::tmpfile();
   if (file == nullptr) throw std::runtime_error("no temporary file");
   std::fwrite(source.data(), 1, source.size(), file);
   std::rewind(file);
-  ScanRun run = scan_file(file);
+  ScanRun run = scan_file(prepare_tables(names), file);
   std::fclose(file);
   return run;
 }

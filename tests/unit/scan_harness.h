@@ -4,34 +4,39 @@
 // scanner through the compiler's real reading code, a byte at a time exact.
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "compiler/compilation.h"
+
 struct ScannedToken {
   int code;
-  int ival;            // yylval.ival after the token (INTEGER and IDENT only)
+  int ival;            // the value's ival after the token (INTEGER and IDENT only)
   std::string idname;  // normalised name (IDENT only)
 };
 
 struct ScanRun {
   std::vector<ScannedToken> tokens;
-  std::string listing;  // standard output while scanning
+  std::string listing;  // the listing while scanning
   // Each time the scanner wrote a field of the token value that it must
   // leave alone: any field but ival, or ival of a token other than
   // INTEGER and IDENT.
   std::vector<std::string> value_faults;
+  // The compilation as the scan left it (its listing now goes nowhere).
+  std::unique_ptr<Compilation> c;
 };
 
-// Empties the code table and leaves in the symbol table only the
-// predefined unit "number" (entry 1) and `names`, in this order (entries 2,
-// 3, ...).
-void prepare_tables(const std::vector<std::string> &names = {});
+// A new compilation with an empty code table and, in its symbol table, only
+// the predefined unit "number" (entry 1) and `names`, in this order
+// (entries 2, 3, ...).
+std::unique_ptr<Compilation> prepare_tables(const std::vector<std::string> &names = {});
 
-// Scans `file` until yylex reports the end of the input, with the tables as
-// they are. The file stays open.
-ScanRun scan_file(std::FILE *file);
+// Scans `file` with the compilation `c` until yylex reports the end of the
+// input, with the tables as they are. The file stays open.
+ScanRun scan_file(std::unique_ptr<Compilation> c, std::FILE *file);
 
-// prepare_tables(names), then scan_file on a temporary file holding `source`.
+// scan_file on prepare_tables(names) and a temporary file holding `source`.
 ScanRun scan_source(const std::string &source, const std::vector<std::string> &names = {});
 
 // "INTEGER(7) DOTS IDENT(a1b,0)": the tokens as a table row writes them.

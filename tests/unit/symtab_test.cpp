@@ -10,136 +10,143 @@
 
 #include "codegen/code.h"
 #include "codegen/listing.h"
-#include "driver/output.h"
-#include "tests/unit/fresh_tables.h"
-#include "driver/session.h"
+#include "grammar.hpp"
+#include "scanner/scanner.h"
 #include "symbols/symtab.h"
+#include "tests/unit/fresh_tables.h"
 
 namespace {
 
 class SymbolTable : public FreshTables {
  protected:
   // What the scanner leaves behind for a declared name.
-  static void name(const char *s) {
-    std::memset(idname, 0, sizeof idname);
-    std::memcpy(idname, s, std::min(std::strlen(s), static_cast<size_t>(NAME_LENGTH)));
+  void name(const char *s) {
+    std::memset(c.idname, 0, sizeof c.idname);
+    std::memcpy(c.idname, s, std::min(std::strlen(s), static_cast<size_t>(NAME_LENGTH)));
   }
 
   // Fills entry i with the leftovers of some discarded declaration.
-  static void litter(int i) {
-    std::memset(&symtab[i], 0x5a, sizeof symtab[i]);
-    symtab[i].name[NAME_LENGTH] = '\0';
+  void litter(int i) {
+    std::memset(&c.symtab[i], 0x5a, sizeof c.symtab[i]);
+    c.symtab[i].name[NAME_LENGTH] = '\0';
   }
 
-  int compile_source(const char *text) {
-    std::FILE *f = fmemopen(const_cast<char *>(text), std::strlen(text), "r");
-    int status = compile(f);
-    std::fclose(f);
+  // Compiles `text` with this fixture's compilation, as the entry point
+  // does, so that its tables can be looked at afterwards (the results of
+  // unitc::compile show neither the sentinel nor the table's counters).
+  int compile_here(const char *text) {
+    c.from_bytes = true;
+    c.bytes = text;
+    scanner_open(c);
+    int status = yyparse(c, c.scanner);
+    scanner_close(c);
     return status;
   }
 
 };
 
+// The symbol table's whole state, to compare with later.
 struct Globals {
+  const Compilation &c;
   symtab_type table[SYMTAB_SIZE];
   int size, level, cell, last_unit, last_proc, next_triple;
-  Globals() {
-    std::memcpy(table, symtab, sizeof table);
-    size = symsize;
-    level = nesting;
-    cell = base;
-    last_unit = unit;
-    last_proc = proc;
-    next_triple = triple;
+  explicit Globals(const Compilation &of) : c(of) {
+    std::memcpy(table, c.symtab, sizeof table);
+    size = c.symsize;
+    level = c.nesting;
+    cell = c.base;
+    last_unit = c.unit;
+    last_proc = c.proc;
+    next_triple = c.triple;
   }
   bool unchanged() const {
-    return std::memcmp(table, symtab, sizeof table) == 0 && size == symsize &&
-           level == nesting && cell == base && last_unit == unit && last_proc == proc &&
-           next_triple == triple;
+    return std::memcmp(table, c.symtab, sizeof table) == 0 && size == c.symsize &&
+           level == c.nesting && cell == c.base && last_unit == c.unit && last_proc == c.proc &&
+           next_triple == c.triple;
   }
 };
 
 TEST_F(SymbolTable, BasicinitKeepsOnlyNumberAndResetsTheCounters) {
-  emit("CON", ' ', 5, ' ', 0);
-  emit("+", ' ', -1, ' ', -1);
-  std::strcpy(code[0].opcode, "junk");
+  emit(c, Opcode::con, ' ', 5, ' ', 0);
+  emit(c, Opcode::add, ' ', -1, ' ', -1);
+  c.code[0].opcode = Opcode::error;
   litter(0);
   litter(1);
   litter(2);
-  symsize = 7;
-  nesting = 2;
-  base = 9;
-  unit = 3;
-  proc = 4;
+  c.symsize = 7;
+  c.nesting = 2;
+  c.base = 9;
+  c.unit = 3;
+  c.proc = 4;
 
-  basicinit();
+  basicinit(c);
 
-  EXPECT_EQ(symtab[0].nesting, 0);
-  EXPECT_STREQ(symtab[1].name, "number");
-  EXPECT_EQ(symtab[1].nesting, 1);
-  EXPECT_EQ(symtab[1].type, KIND_UNIT);
-  EXPECT_EQ(symtab[1].unit, 1);
-  EXPECT_EQ(symsize, 1);
-  EXPECT_EQ(nesting, 1);
-  EXPECT_EQ(base, 0);
-  EXPECT_EQ(triple, 1);
-  EXPECT_EQ(showStart, 1);
-  EXPECT_EQ(constSize, 0);
-  EXPECT_STREQ(code[0].opcode, "");
+  EXPECT_EQ(c.symtab[0].nesting, 0);
+  EXPECT_STREQ(c.symtab[1].name, "number");
+  EXPECT_EQ(c.symtab[1].nesting, 1);
+  EXPECT_EQ(c.symtab[1].type, KIND_UNIT);
+  EXPECT_EQ(c.symtab[1].unit, 1);
+  EXPECT_EQ(c.symsize, 1);
+  EXPECT_EQ(c.nesting, 1);
+  EXPECT_EQ(c.base, 0);
+  EXPECT_EQ(c.triple, 1);
+  EXPECT_EQ(c.showStart, 1);
+  EXPECT_EQ(c.constSize, 0);
+  EXPECT_EQ(c.code[0].opcode, Opcode::none);
   // Left alone: the last unit and procedure.
-  EXPECT_EQ(unit, 3);
-  EXPECT_EQ(proc, 4);
+  EXPECT_EQ(c.unit, 3);
+  EXPECT_EQ(c.proc, 4);
   // The old pool is gone: 5 gets a new "CON".
-  EXPECT_EQ(emit("CON", ' ', 5, ' ', 0), 1);
-  EXPECT_EQ(triple, 2);
+  EXPECT_EQ(emit(c, Opcode::con, ' ', 5, ' ', 0), 1);
+  EXPECT_EQ(c.triple, 2);
 }
 
 TEST_F(SymbolTable, StoreOperationsFillTheirKinds) {
   name("m");
-  store_unit();
+  store_unit(c);
   name("metre");
-  store_alias();
+  store_alias(c);
   name("c");
-  store_cons();
+  store_cons(c);
   name("x");
-  store_var();
+  store_var(c);
   name("y");
-  store_var();
-  EXPECT_EQ(symsize, 6);
-  EXPECT_EQ(unit, 2);
+  store_var(c);
+  EXPECT_EQ(c.symsize, 6);
+  EXPECT_EQ(c.unit, 2);
 
-  const symtab_type &m = symtab[2], &metre = symtab[3], &c = symtab[4], &y = symtab[6];
+  const symtab_type &m = c.symtab[2], &metre = c.symtab[3], &cons = c.symtab[4], &y = c.symtab[6];
   EXPECT_STREQ(m.name, "m");
   EXPECT_EQ(m.type, KIND_UNIT);
   EXPECT_EQ(m.unit, 2);
   EXPECT_EQ(m.nesting, 1);
   EXPECT_EQ(metre.type, KIND_UNIT);
   EXPECT_EQ(metre.unit, 2);
-  EXPECT_EQ(c.type, KIND_CONST);
-  EXPECT_EQ(c.unit, 1);
-  EXPECT_EQ(symtab[5].sym.var.base, 1);
+  EXPECT_EQ(cons.type, KIND_CONST);
+  EXPECT_EQ(cons.unit, 1);
+  EXPECT_EQ(c.symtab[5].sym.var.base, 1);
   EXPECT_EQ(y.type, KIND_VAR);
   EXPECT_EQ(y.unit, 1);
   EXPECT_EQ(y.sym.var.base, 2);
   EXPECT_EQ(y.sym.var.size, 0);
   EXPECT_EQ(y.sym.var.low, 0);
-  EXPECT_EQ(base, 2);
+  EXPECT_EQ(c.base, 2);
 
   // A procedure: made at the current level, starts at the next triple and
   // opens a frame whose cells its formals, then its locals, take.
-  triple = 7;
-  nesting = 2;
+  c.triple = 7;
+  c.nesting = 2;
   name("q");
-  store_proc();
-  EXPECT_EQ(proc, 7);
-  EXPECT_EQ(base, 0);
+  store_proc(c);
+  EXPECT_EQ(c.proc, 7);
+  EXPECT_EQ(c.base, 0);
   name("f");
-  store_formal();
+  store_formal(c);
   name("g");
-  store_formal();
+  store_formal(c);
   name("l");
-  store_var();
-  const symtab_type &q = symtab[7], &g = symtab[9], &l = symtab[10];
+  store_var(c);
+  const symtab_type &q = c.symtab[7], &g = c.symtab[9], &l = c.symtab[10];
   EXPECT_EQ(q.type, KIND_PROC);
   EXPECT_EQ(q.nesting, 2);
   EXPECT_EQ(q.unit, 1);
@@ -151,8 +158,8 @@ TEST_F(SymbolTable, StoreOperationsFillTheirKinds) {
   EXPECT_EQ(g.sym.var.base, 2);
   EXPECT_EQ(g.sym.var.size, 0);
   EXPECT_EQ(l.sym.var.base, 3);
-  EXPECT_EQ(base, 3);
-  EXPECT_EQ(unit, 2);  // only store_unit moves it
+  EXPECT_EQ(c.base, 3);
+  EXPECT_EQ(c.unit, 2);  // only store_unit moves it
 }
 
 // Every new entry starts without the data of whatever entry used its slot
@@ -160,20 +167,20 @@ TEST_F(SymbolTable, StoreOperationsFillTheirKinds) {
 TEST_F(SymbolTable, NewEntriesCarryNothingOfADiscardedEntry) {
   struct Case {
     const char *what;
-    void (*store)();
+    void (*store)(Compilation &);
   };
   const Case cases[] = {{"unit", store_unit},  {"alias", store_alias}, {"const", store_cons},
                         {"proc", store_proc},  {"var", store_var},     {"formal", store_formal}};
-  triple = 4;
+  c.triple = 4;
   for (const Case &k : cases) {
-    int i = symsize + 1;
+    int i = c.symsize + 1;
     litter(i);
     name(k.what);
-    k.store();
-    ASSERT_EQ(symsize, i) << k.what;
-    const symtab_type &e = symtab[i];
+    k.store(c);
+    ASSERT_EQ(c.symsize, i) << k.what;
+    const symtab_type &e = c.symtab[i];
     EXPECT_STREQ(e.name, k.what);
-    EXPECT_EQ(e.nesting, nesting) << k.what;
+    EXPECT_EQ(e.nesting, c.nesting) << k.what;
     if (e.type == KIND_PROC) {
       EXPECT_EQ(e.sym.proc.base, 4);
       EXPECT_EQ(e.sym.proc.num_args, 0);
@@ -188,60 +195,60 @@ TEST_F(SymbolTable, NewEntriesCarryNothingOfADiscardedEntry) {
       EXPECT_EQ(e.sym.var.low, 0) << k.what;
     }
   }
-  EXPECT_EQ(symtab[4].unit, 1);  // the constant's unit until it is given one
+  EXPECT_EQ(c.symtab[4].unit, 1);  // the constant's unit until it is given one
 }
 
 TEST_F(SymbolTable, LookupFindsTheNewestEntryOfTheName) {
   name("x");
-  store_var();  // 2
+  store_var(c);  // 2
   name("xy");
-  store_cons();  // 3
-  nesting = 2;
+  store_cons(c);  // 3
+  c.nesting = 2;
   name("x");
-  store_formal();  // 4, hides entry 2
+  store_formal(c);  // 4, hides entry 2
 
   name("x");
-  EXPECT_EQ(lookup_idname(), 4);
-  EXPECT_STREQ(symtab[0].name, "x");
+  EXPECT_EQ(lookup_idname(c), 4);
+  EXPECT_STREQ(c.symtab[0].name, "x");
   name("xy");
-  EXPECT_EQ(lookup_idname(), 3);
+  EXPECT_EQ(lookup_idname(c), 3);
   name("xyz");
-  EXPECT_EQ(lookup_idname(), 0);
-  EXPECT_STREQ(symtab[0].name, "xyz");
+  EXPECT_EQ(lookup_idname(c), 0);
+  EXPECT_STREQ(c.symtab[0].name, "xyz");
   name("number");
-  EXPECT_EQ(lookup_idname(), 1);
+  EXPECT_EQ(lookup_idname(c), 1);
 
   // Cut back: the discarded entry is never found again.
-  symsize = 3;
+  c.symsize = 3;
   name("x");
-  EXPECT_EQ(lookup_idname(), 2);
+  EXPECT_EQ(lookup_idname(c), 2);
 }
 
 TEST_F(SymbolTable, The249thDeclaredNameOverflowsAndChangesNothing) {
   name("p");
-  store_proc();  // entry 2, 248 names fit in all
+  store_proc(c);  // entry 2, 248 names fit in all
   for (int k = 3; k <= 249; ++k) {
     char n[NAME_LENGTH + 1];
     std::snprintf(n, sizeof n, "v%d", k);
     name(n);
-    store_var();
+    store_var(c);
   }
-  ASSERT_EQ(symsize, 249);
+  ASSERT_EQ(c.symsize, 249);
   ASSERT_EQ(printed(), "");
-  base = 40;
-  unit = 7;
+  c.base = 40;
+  c.unit = 7;
 
-  void (*const stores[])() = {store_unit, store_alias, store_cons,
-                              store_proc, store_var,   store_formal};
+  void (*const stores[])(Compilation &) = {store_unit, store_alias, store_cons,
+                                           store_proc, store_var,   store_formal};
   for (auto store : stores) {
-    Globals before;
+    Globals before(c);
     name("extra");
-    store();
+    store(c);
     EXPECT_EQ(printed(), "\nFatal Error: Symbol table overflow\n\n");
     EXPECT_TRUE(before.unchanged());
   }
 
-  dump_sym();
+  dump_sym(c);
   std::string listing = printed();
   EXPECT_NE(listing.find("\n249: \t    v249\tVAR   \tGLOBAL\tnumber\tBase=247, Size=0\n\n"),
             std::string::npos);
@@ -249,32 +256,32 @@ TEST_F(SymbolTable, The249thDeclaredNameOverflowsAndChangesNothing) {
 }
 
 TEST_F(SymbolTable, ListingFormat) {
-  dump_sym();
+  dump_sym(c);
   EXPECT_EQ(printed(), "\n\nSYMBOL TABLE\n  1: \t  number\tUNIT  \tGLOBAL\tnumber\n\n");
 
   name("second");
-  store_unit();  // 2
+  store_unit(c);  // 2
   name("abcdefgh");
-  store_alias();  // 3
+  store_alias(c);  // 3
   name("k");
-  store_cons();  // 4
-  symtab[4].sym.cons.value = -12;
-  symtab[4].unit = 3;
-  nesting = 2;
-  triple = 12;
+  store_cons(c);  // 4
+  c.symtab[4].sym.cons.value = -12;
+  c.symtab[4].unit = 3;
+  c.nesting = 2;
+  c.triple = 12;
   name("q");
-  store_proc();  // 5
-  symtab[5].sym.proc.local_space = 30;
+  store_proc(c);  // 5
+  c.symtab[5].sym.proc.local_space = 30;
   name("f");
-  store_formal();  // 6
+  store_formal(c);  // 6
   name("a");
-  store_var();  // 7
-  symtab[7].unit = 2;
-  symtab[7].sym.var.size = 30;
-  symtab[7].sym.var.low = -4;
+  store_var(c);  // 7
+  c.symtab[7].unit = 2;
+  c.symtab[7].sym.var.size = 30;
+  c.symtab[7].sym.var.low = -4;
   name("z");
-  store_var();  // 8
-  dump_sym();
+  store_var(c);  // 8
+  dump_sym(c);
   EXPECT_EQ(printed(),
             "\n\nSYMBOL TABLE"
             "\n  1: \t  number\tUNIT  \tGLOBAL\tnumber"
@@ -299,25 +306,25 @@ TEST_F(SymbolTable, RejectedProcedureTouchesNoEarlierEntry) {
       "procedure ok(c); var m, n : number; begin end;\n"
       "procedure ok(d, e, f); var o : array [1..4] of number; begin end;\n"
       "begin ok(g) end.\n";
-  ASSERT_EQ(compile_source(source), 0);
+  ASSERT_EQ(compile_here(source), 0);
   printed();
 
-  EXPECT_EQ(symtab[0].nesting, 0);
-  EXPECT_EQ(symtab[0].type, KIND_NONE);
-  EXPECT_EQ(symtab[0].unit, 0);
-  EXPECT_EQ(symtab[0].sym.var.base, 0);
-  EXPECT_EQ(symtab[0].sym.var.size, 0);
-  EXPECT_EQ(symtab[0].sym.var.low, 0);
+  EXPECT_EQ(c.symtab[0].nesting, 0);
+  EXPECT_EQ(c.symtab[0].type, KIND_NONE);
+  EXPECT_EQ(c.symtab[0].unit, 0);
+  EXPECT_EQ(c.symtab[0].sym.var.base, 0);
+  EXPECT_EQ(c.symtab[0].sym.var.size, 0);
+  EXPECT_EQ(c.symtab[0].sym.var.low, 0);
 
-  ASSERT_EQ(symsize, 3);
-  const symtab_type &ok = symtab[3];
+  ASSERT_EQ(c.symsize, 3);
+  const symtab_type &ok = c.symtab[3];
   EXPECT_STREQ(ok.name, "ok");
   EXPECT_EQ(ok.nesting, 1);
   EXPECT_EQ(ok.sym.proc.base, 3);  // after the rejected procedure's 2 triples
   EXPECT_EQ(ok.sym.proc.num_args, 1);
   EXPECT_EQ(ok.sym.proc.local_space, 2);
-  EXPECT_EQ(nesting, 1);
-  EXPECT_EQ(proc, 3);
+  EXPECT_EQ(c.nesting, 1);
+  EXPECT_EQ(c.proc, 3);
 }
 
 }  // namespace

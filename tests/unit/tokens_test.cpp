@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "parser/semantic.h"
 #include "grammar.hpp"
 #include "scan_harness.h"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
+
+// Defined by the scanner's rules; no header declares it.
+extern "C" int yywrap(void *scanner);
 
 namespace {
 
@@ -140,20 +142,27 @@ TEST(Tokens, IdentifierFindsNewestEntry) {
 
 TEST(Tokens, LookupLeavesNameInSentinel) {
   // Entry 0 stops the search, so it holds the name looked up last.
-  scan_source("Unknown_Name");
-  EXPECT_STREQ(idname, "unknownn");
-  EXPECT_STREQ(symtab[0].name, "unknownn");
+  ScanRun run = scan_source("Unknown_Name");
+  EXPECT_STREQ(run.c->idname, "unknownn");
+  EXPECT_STREQ(run.c->symtab[0].name, "unknownn");
 }
 
 TEST(Tokens, KeywordNumberNeverReachesLookup) {
   // The keyword leaves the name of the identifier before it in place.
   ScanRun run = scan_source("abc NumBers number");
   EXPECT_EQ(describe(run.tokens), "IDENT(abc,0) NUMBER NUMBER");
-  EXPECT_STREQ(idname, "abc");
-  EXPECT_STREQ(symtab[0].name, "abc");
+  EXPECT_STREQ(run.c->idname, "abc");
+  EXPECT_STREQ(run.c->symtab[0].name, "abc");
 }
 
-TEST(Tokens, YywrapEndsTheInput) { EXPECT_EQ(yywrap(), 1); }
+TEST(Tokens, YywrapEndsTheInputAndSaysSo) {
+  // It also marks the end, which the comment reader tells from a NUL byte by.
+  std::unique_ptr<Compilation> c = prepare_tables();
+  scanner_open(*c);
+  EXPECT_EQ(yywrap(c->scanner), 1);
+  EXPECT_TRUE(c->input_ended);
+  scanner_close(*c);
+}
 
 TEST(Tokens, CodesAreThoseTheParserKnows) {
   // The numbering of the tokens is fixed; a reordered grammar must not move it.

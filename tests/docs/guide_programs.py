@@ -1,0 +1,136 @@
+"""The programs of the language guide, compiled.
+
+Usage: guide_programs.py UNITC GUIDE SOURCE_DIR
+
+Every ```unitc block of GUIDE is a whole program. Under a heading that is a
+single code span (#### `Error: need subscript`) the block must draw that
+message and no other; anywhere else it must compile without any message.
+The exit status must be 0, or the N of an info string `unitc status=N`.
+In a block, «TEXT×N» stands for N copies of TEXT with # replaced by the
+copy's number (1 to N).
+
+Then every message that the compiler's sources pass to error(), warning()
+or fatal() must have its entry in the guide, so that a new message cannot
+go undocumented.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+UNITC, GUIDE, SOURCE_DIR = sys.argv[1:4]
+
+# Lines of the listing that are messages. "syntax error" and "memory
+# exhausted" follow the echo of a token on the same line.
+MESSAGE_LINE = re.compile(r"^(Error: .*|Warning: .*|Fatal Error: .*|WARNING: .*)$")
+MESSAGE_END = re.compile(r"(syntax error|memory exhausted)$")
+ENTRY_HEADING = re.compile(r"^#+ `([^`]+)`\s*$")
+REPEAT = re.compile(r"«(.*?)×(\d+)»")
+# Folders whose sources hold no compile-time message.
+NOT_COMPILER = {"tests", "fuzz", "bench", "web", "runner", "examples", "docs",
+                "editors", "cmake", "scripts", ".git", "node_modules"}
+
+
+def blocks(text):
+    """Yields (line number, heading message or None, status, program)."""
+    entry = None
+    lines = text.split("\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("#"):
+            m = ENTRY_HEADING.match(line)
+            entry = m.group(1) if m else None
+        elif line.startswith("```"):
+            info = line[3:].split()
+            start = i
+            i += 1
+            body = []
+            while i < len(lines) and not lines[i].startswith("```"):
+                body.append(lines[i])
+                i += 1
+            if info and info[0] == "unitc":
+                options = dict(o.split("=", 1) for o in info[1:] if "=" in o)
+                yield start + 1, entry, int(options.get("status", "0")), "\n".join(body) + "\n"
+        i += 1
+
+
+def expand(program):
+    return REPEAT.sub(lambda m: "".join(m.group(1).replace("#", str(k))
+                                        for k in range(1, int(m.group(2)) + 1)), program)
+
+
+def messages(listing):
+    found = []
+    for line in listing.decode("latin-1").split("\n"):
+        if MESSAGE_LINE.match(line):
+            found.append(line)
+        else:
+            m = MESSAGE_END.search(line)
+            if m:
+                found.append(m.group(1))
+    return found
+
+
+def compile_program(program):
+    with tempfile.NamedTemporaryFile("w", suffix=".u", encoding="latin-1") as f:
+        f.write(program)
+        f.flush()
+        run = subprocess.run([UNITC, f.name], stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60)
+    return run.returncode, messages(run.stdout)
+
+
+def source_messages():
+    """The texts passed to error(), warning() and fatal() (or any function
+    whose name ends so) in the compiler's sources."""
+    call = re.compile(r'\b\w*(?:error|warning|fatal)\s*\((?:[^()";]*,\s*)?"((?:[^"\\]|\\.)*)"')
+    found = set()
+    for root, dirs, files in os.walk(SOURCE_DIR):
+        dirs[:] = [d for d in dirs if d not in NOT_COMPILER and not d.startswith("build")]
+        for name in files:
+            if name.endswith((".cpp", ".h", ".y", ".l")):
+                with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+                    for m in call.finditer(f.read()):
+                        found.add(m.group(1).replace("\\n", "\n").strip())
+    return found
+
+
+def main():
+    with open(GUIDE, encoding="utf-8") as f:
+        guide = f.read()
+    failures = []
+    entries = {}
+    count = 0
+    for line, entry, status, program in blocks(guide):
+        count += 1
+        got_status, got = compile_program(expand(program))
+        where = f"{os.path.basename(GUIDE)}:{line}"
+        if entry is None:
+            if got:
+                failures.append(f"{where}: a tutorial program draws {got}")
+        else:
+            entries[entry] = entries.get(entry, 0) + 1
+            if not got or any(m != entry for m in got):
+                failures.append(f"{where}: expected only {entry!r}, the listing has {got}")
+        if got_status != status:
+            failures.append(f"{where}: exit status {got_status}, expected {status}")
+    for heading in re.findall(r"(?m)^#+ `([^`]+)`\s*$", guide):
+        if heading not in entries:
+            failures.append(f"the entry {heading!r} has no program")
+    documented = {e.split(": ", 1)[-1] for e in entries}
+    in_sources = source_messages()
+    if not in_sources:
+        failures.append(f"no message found in the sources under {SOURCE_DIR}: "
+                        "the scan of error(), warning() and fatal() calls needs updating")
+    for message in sorted(in_sources - documented):
+        failures.append(f"the compiler's message {message!r} has no entry in the guide")
+    for f in failures:
+        print("FAIL: " + f)
+    print(f"{count} programs of the guide compiled; {len(entries)} messages documented, "
+          f"{len(in_sources)} found in the sources")
+    return 1 if failures else 0
+
+
+sys.exit(main())
