@@ -292,11 +292,11 @@ async function checkLinking(page) {
   await page.click('#tab-code');
   await check('a source line highlights its triples', async () => {
     await clickLine(page, 5);
-    const linked = await page.$$eval('.code-table tr.linked', (rows) => rows.map((r) => Number(r.dataset.triple)));
+    const linked = await page.$$eval('.code-rows .triple.linked', (rows) => rows.map((r) => Number(r.dataset.triple)));
     expectEqual(linked.join(' '), expected.join(' '), 'the highlighted triples of line 5');
   });
   await check('a triple highlights its source line', async () => {
-    await page.hover(`.code-table tr[data-triple="${expected[expected.length - 1]}"]`);
+    await page.hover(`.code-rows .triple[data-triple="${expected[expected.length - 1]}"]`);
     const place = await editorPlace(page, '.cm-linked-span');
     const lines = await page.$$eval('.cm-content .cm-line', (all) =>
       all.map((l, i) => (l.classList.contains('cm-linked-line') ? i + 1 : 0)).filter(Boolean));

@@ -5,8 +5,17 @@ import { drawArrows } from './arrows.js';
 import { jumpTarget, operandText, sourceLine } from './operands.js';
 
 // Every row has this height, so that the arrows can be placed without
-// measuring the table (which may be on a hidden tab).
+// measuring the rows (which may be on a hidden tab).
 const ROW_HEIGHT = 22;
+// Column widths in characters; a longer operand widens its row only.
+const NUMBER_WIDTH = 4;
+const OPCODE_WIDTH = 7;
+const OPERAND_WIDTH = 8;
+
+// An operand padded to its column, with at least one blank after it.
+function column(text) {
+  return `${text} `.padEnd(OPERAND_WIDTH);
+}
 
 export class CodeView {
   // onHover(triple|null): a row is pointed at or focused; onPick(triple):
@@ -25,38 +34,42 @@ export class CodeView {
     this.code = result.code;
     this.rows = this.code.map((triple, i) => this.row(triple, i, result.main_entry));
     if (this.rows.length) this.rows[0].tabIndex = 0;
-    const table = el('table', { class: 'code-table' },
-      el('thead', {}, el('tr', {},
-        el('th', { text: '#' }), el('th', { text: 'op' }), el('th', { text: 'first' }),
-        el('th', { text: 'second' }), el('th', { text: 'line' }))),
-      el('tbody', {}, ...this.rows));
-    table.style.setProperty('--row-height', `${ROW_HEIGHT}px`);
-    const empty = this.code.length ? null : el('p', { class: 'empty', text: 'No triples.' });
-    fill(this.container, empty ?? el('div', { class: 'code-wrap' }, this.arrows(), table));
+    if (!this.rows.length) {
+      fill(this.container, el('p', { class: 'empty', text: 'No triples.' }));
+      return;
+    }
+    const header = el('div', { class: 'code-head', 'aria-hidden': 'true' },
+      el('span', { class: 'num', text: '#'.padStart(NUMBER_WIDTH) }),
+      ` ${'op'.padEnd(OPCODE_WIDTH)}${'first'.padEnd(OPERAND_WIDTH)}${'second'.padEnd(OPERAND_WIDTH)}line`);
+    const rows = el('div', { class: 'code-rows', role: 'listbox', 'aria-label': 'Triples' }, header, ...this.rows);
+    rows.style.setProperty('--row-height', `${ROW_HEIGHT}px`);
+    fill(this.container, el('div', { class: 'code-wrap' }, this.arrows(), rows));
   }
 
+  // One row as a line of monospaced text with a few spans: a table of
+  // cells costs several times more to lay out on every keystroke.
   row(triple, i, mainEntry) {
     const n = triple.triple;
     const line = sourceLine(triple);
     const classes = ['triple'];
     if (n === mainEntry) classes.push('main-entry');
     if (triple.opcode === 'ERROR') classes.push('error-op');
-    const row = el('tr', {
+    const operands = `${column(operandText(triple.opcode, triple.first))}${column(operandText(triple.opcode, triple.second))}`;
+    return el('div', {
       class: classes.join(' '),
+      role: 'option',
       tabindex: -1,
-      dataset: { triple: n, line },
+      dataset: { triple: n, line, index: i },
       title: n === mainEntry ? 'The main program starts here' : null,
       onmouseenter: () => this.onHover(triple),
       onfocus: () => this.onHover(triple),
       onclick: () => this.onPick(triple),
     },
-    el('td', { class: 'num', text: String(n) }),
-    el('td', { class: 'op', text: triple.opcode }),
-    el('td', { class: 'operand', text: operandText(triple.opcode, triple.first) }),
-    el('td', { class: 'operand', text: operandText(triple.opcode, triple.second) }),
-    el('td', { class: 'line', text: line ? String(line) : '' }));
-    row.dataset.index = i;
-    return row;
+    el('span', { class: 'num', text: String(n).padStart(NUMBER_WIDTH) }),
+    ' ',
+    el('span', { class: 'op', text: triple.opcode.padEnd(OPCODE_WIDTH) }),
+    operands,
+    el('span', { class: 'line', text: line ? String(line) : '' }));
   }
 
   arrows() {
