@@ -385,30 +385,34 @@ async function checkFragment(browser, url) {
   });
 }
 
-// The median and the worst of `runs` refreshes of the largest example, each
-// from the start of the compile to the laid-out page.
+// The time from the end of the typing pause to the updated, laid-out views,
+// for the largest example: each refresh follows an edit that moves every
+// line after the first down by one (so every triple's row changes) or
+// back. The median of several, as the machine may be busy.
 async function checkLatency(page, examples) {
   const largest = examples.reduce((a, b) => (b.source.length > a.source.length ? b : a));
   await check(`the views update within ${REFRESH_BUDGET_MS} ms for ${largest.name}.u`, async () => {
     await load(page, largest.source);
-    // Typing goes through the pause and the same refresh.
+    // Typing goes through the pause to the same refresh.
     await clickLine(page, 1);
     await page.keyboard.press('End');
     await page.keyboard.type(' ');
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('ms'));
-    const times = await page.evaluate(() => {
+    const times = await page.evaluate((source) => {
+      const edited = source.replace('\n', '\n\n');
       const ms = [];
-      for (let i = 0; i < 9; i++) {
+      for (let i = 0; i < 11; i++) {
+        window.playground.editor.setText(i % 2 ? source : edited);
         const started = performance.now();
         window.playground.refresh();
         document.body.getBoundingClientRect();  // includes style and layout
         ms.push(performance.now() - started);
       }
       return ms.sort((a, b) => a - b);
-    });
+    }, largest.source);
     const median = times[Math.floor(times.length / 2)];
-    console.log(`  refresh of ${largest.name}.u (${largest.source.length} bytes): median ${median.toFixed(1)} ms, `
-      + `worst ${times[times.length - 1].toFixed(1)} ms`);
+    console.log(`  refresh of ${largest.name}.u (${largest.source.length} bytes) after an edit: `
+      + `median ${median.toFixed(1)} ms, fastest ${times[0].toFixed(1)} ms, slowest ${times[times.length - 1].toFixed(1)} ms`);
     expect(median <= REFRESH_BUDGET_MS, `median ${median.toFixed(1)} ms`);
   });
 }

@@ -9,12 +9,16 @@ import { readSource, writeSource } from './fragment.js';
 import { Runner } from './runner.js';
 import { Tabs } from './tabs.js';
 import { CodeView } from './views/code.js';
+import { ListingView } from './views/listing.js';
 import { renderProblems } from './views/problems.js';
 import { renderRun, renderRunning, renderStopped } from './views/run.js';
 import { renderSymbols } from './views/symbols.js';
 
 // The pause after the last keystroke before the text is compiled again.
 const DEBOUNCE_MS = 150;
+// The pause before the address is updated: replacing it is slow for a long
+// program, and it need not hold up the views.
+const ADDRESS_DELAY_MS = 400;
 // The example shown when the address holds no program.
 const DEFAULT_EXAMPLE = 'speed';
 
@@ -42,7 +46,9 @@ class Playground {
     this.timer = 0;
     this.lastRefreshMs = 0;
     this.runner = new Runner('worker.js');
+    this.addressTimer = 0;
     this.tabs = new Tabs($('views-tabs'));
+    this.listing = new ListingView($('listing'));
     this.codeView = new CodeView($('view-code'), {
       onHover: (triple) => this.editor.showLinked(triple ? triple.span : null),
       onPick: (triple) => this.editor.select(triple.span),
@@ -106,7 +112,7 @@ class Playground {
     const source = this.editor.text();
     const result = this.compiler.compile(source);
     this.result = result;
-    $('listing').textContent = result.listing;
+    this.listing.render(result.listing);
     this.codeView.render(result);
     this.codeView.highlightLine(this.cursorLine());
     renderSymbols($('view-symbols'), result, (span) => this.editor.select(span));
@@ -114,7 +120,8 @@ class Playground {
     this.tabs.label('problems', `Problems (${result.diagnostics.length})`);
     this.editor.showDiagnostics(result.diagnostics);
     $('run').disabled = false;
-    writeSource(source);
+    clearTimeout(this.addressTimer);
+    this.addressTimer = setTimeout(() => writeSource(source), ADDRESS_DELAY_MS);
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';
     this.lastRefreshMs = performance.now() - started;
@@ -141,6 +148,7 @@ class Playground {
   stop() {
     if (!this.runner.stop()) return;
     renderStopped($('view-run'));
+    this.tabs.select('run');
     this.setRunning(false);
   }
 

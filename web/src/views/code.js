@@ -1,6 +1,7 @@
 // The code view: the triples with readable operands, each row linked to
 // its source line, and the jumps drawn as arrows beside the table.
-import { el, fill } from '../dom.js';
+import { el } from '../dom.js';
+import { patchChildren } from '../patch.js';
 import { drawArrows } from './arrows.js';
 import { jumpTarget, operandText, sourceLine } from './operands.js';
 
@@ -12,6 +13,13 @@ const NUMBER_WIDTH = 4;
 const OPCODE_WIDTH = 7;
 const OPERAND_WIDTH = 8;
 
+// What a row shows; a row is redrawn only when this changes.
+function rowKey(triple, mainEntry) {
+  const { first, second } = triple;
+  return [triple.triple, triple.opcode, first.prefix, first.value, second.prefix, second.value,
+    sourceLine(triple), triple.triple === mainEntry].join('|');
+}
+
 // An operand padded to its column, with at least one blank after it.
 function column(text) {
   return `${text} `.padEnd(OPERAND_WIDTH);
@@ -21,55 +29,67 @@ export class CodeView {
   // onHover(triple|null): a row is pointed at or focused; onPick(triple):
   // a row is clicked or Enter is pressed on it.
   constructor(container, { onHover, onPick }) {
-    this.container = container;
     this.onHover = onHover;
     this.onPick = onPick;
-    this.rows = [];
     this.code = [];
-    container.addEventListener('keydown', (e) => this.onKey(e));
-    container.addEventListener('mouseleave', () => this.onHover(null));
-  }
-
-  render(result) {
-    this.code = result.code;
-    this.rows = this.code.map((triple, i) => this.row(triple, i, result.main_entry));
-    if (this.rows.length) this.rows[0].tabIndex = 0;
-    if (!this.rows.length) {
-      fill(this.container, el('p', { class: 'empty', text: 'No triples.' }));
-      return;
-    }
+    this.keys = [];
+    this.rows = [];
+    this.body = el('div', { class: 'code-body' });
+    this.gutter = el('div', { class: 'arrow-gutter' });
     const header = el('div', { class: 'code-head', 'aria-hidden': 'true' },
       el('span', { class: 'num', text: '#'.padStart(NUMBER_WIDTH) }),
       ` ${'op'.padEnd(OPCODE_WIDTH)}${'first'.padEnd(OPERAND_WIDTH)}${'second'.padEnd(OPERAND_WIDTH)}line`);
-    const rows = el('div', { class: 'code-rows', role: 'listbox', 'aria-label': 'Triples' }, header, ...this.rows);
+    const rows = el('div', { class: 'code-rows', role: 'listbox', 'aria-label': 'Triples' }, header, this.body);
     rows.style.setProperty('--row-height', `${ROW_HEIGHT}px`);
-    fill(this.container, el('div', { class: 'code-wrap' }, this.arrows(), rows));
+    this.table = el('div', { class: 'code-wrap' }, this.gutter, rows);
+    this.empty = el('p', { class: 'empty', text: 'No triples.' });
+    container.append(this.table, this.empty);
+    rows.addEventListener('keydown', (e) => this.onKey(e));
+    rows.addEventListener('mouseleave', () => this.onHover(null));
+  }
+
+  render(result) {
+    const keys = result.code.map((t) => rowKey(t, result.main_entry));
+    patchChildren(this.body, this.keys, keys, (i) => this.row(result.code[i], result.main_entry));
+    this.keys = keys;
+    this.code = result.code;
+    this.rows = [...this.body.children];
+    // Reused rows stand for the new triples (whose spans may have moved).
+    this.rows.forEach((row, i) => {
+      row.triple = this.code[i];
+    });
+    // One row is the table's tab stop: it stays where the arrow keys left it.
+    if (this.rows.length && !this.rows.some((row) => row.tabIndex === 0)) this.rows[0].tabIndex = 0;
+    this.gutter.replaceChildren(this.arrows());
+    this.table.hidden = this.code.length === 0;
+    this.empty.hidden = this.code.length > 0;
   }
 
   // One row as a line of monospaced text with a few spans: a table of
   // cells costs several times more to lay out on every keystroke.
-  row(triple, i, mainEntry) {
+  row(triple, mainEntry) {
     const n = triple.triple;
     const line = sourceLine(triple);
     const classes = ['triple'];
     if (n === mainEntry) classes.push('main-entry');
     if (triple.opcode === 'ERROR') classes.push('error-op');
     const operands = `${column(operandText(triple.opcode, triple.first))}${column(operandText(triple.opcode, triple.second))}`;
-    return el('div', {
+    const row = el('div', {
       class: classes.join(' '),
       role: 'option',
       tabindex: -1,
-      dataset: { triple: n, line, index: i },
+      dataset: { triple: n, line },
       title: n === mainEntry ? 'The main program starts here' : null,
-      onmouseenter: () => this.onHover(triple),
-      onfocus: () => this.onHover(triple),
-      onclick: () => this.onPick(triple),
+      onmouseenter: () => this.onHover(row.triple),
+      onfocus: () => this.onHover(row.triple),
+      onclick: () => this.onPick(row.triple),
     },
     el('span', { class: 'num', text: String(n).padStart(NUMBER_WIDTH) }),
     ' ',
     el('span', { class: 'op', text: triple.opcode.padEnd(OPCODE_WIDTH) }),
     operands,
     el('span', { class: 'line', text: line ? String(line) : '' }));
+    return row;
   }
 
   arrows() {
