@@ -403,6 +403,7 @@ async function checkLatency(page, examples) {
       const ms = [];
       for (let i = 0; i < 11; i++) {
         window.playground.editor.setText(i % 2 ? source : edited);
+        document.body.getBoundingClientRect();  // the editor's own redraw is not part of it
         const started = performance.now();
         window.playground.refresh();
         document.body.getBoundingClientRect();  // includes style and layout
