@@ -322,6 +322,34 @@ async function checkRuntimeError(page) {
   });
 }
 
+// Without a mouse: the arrow keys move between the views' tabs and between
+// the triples, and Enter on a triple puts the editor's selection on its
+// construct.
+async function checkKeyboard(page) {
+  await check('the tabs and the triples work from the keyboard', async () => {
+    await load(page, PROGRAMS.linking);
+    await page.focus('#tab-code');
+    await page.keyboard.press('ArrowRight');
+    const chosen = await page.$eval('[role="tab"][aria-selected="true"]', (tab) => tab.id);
+    expectEqual(`${chosen} ${await page.evaluate(() => document.activeElement.id)}`, 'tab-symbols tab-symbols', 'the chosen and focused tab');
+    await page.keyboard.press('ArrowLeft');
+    await page.focus('.code-rows .triple[tabindex="0"]');
+    await page.keyboard.press('End');
+    await page.keyboard.press('ArrowUp');
+    const triple = await page.evaluate(() => document.activeElement.dataset.triple);
+    await page.keyboard.press('Enter');
+    const picked = await page.evaluate((n) => {
+      const { state } = window.playground.editor.view;
+      const span = window.playground.result.code.find((t) => String(t.triple) === n).span;
+      const line = state.doc.lineAt(state.selection.main.from);
+      return { at: `${line.number}:${state.selection.main.from - line.from + 1}`, span: `${span.line}:${span.column}` };
+    }, triple);
+    const last = await page.$$eval('.code-rows .triple', (rows) => rows.length);
+    expectEqual(triple, String(last - 1), 'the triple focused by End and ArrowUp');
+    expectEqual(picked.at, picked.span, 'the editor selection after Enter');
+  });
+}
+
 async function checkEndlessLoop(page) {
   await load(page, PROGRAMS.endless);
   await check('the step limit stops an endless loop', async () => {
@@ -461,6 +489,7 @@ async function main() {
     await checkExamples(page, examples);
     await checkErrorMarkers(page);
     await checkLinking(page);
+    await checkKeyboard(page);
     await checkRuntimeError(page);
     await checkEndlessLoop(page);
     await checkMarkup(page);
