@@ -110,7 +110,13 @@ class Playground {
     clearTimeout(this.timer);
     const started = performance.now();
     const source = this.editor.text();
-    const result = this.compiler.compile(source);
+    let result;
+    try {
+      result = this.compiler.compile(source);
+    } catch (error) {
+      $('status').textContent = `The compiler failed: ${error.message}`;
+      return;
+    }
     this.result = result;
     this.listing.render(result.listing);
     this.codeView.render(result);

@@ -19,7 +19,12 @@ export class Runner {
     return new Promise((resolve, reject) => {
       this.pending = { resolve, reject };
       this.worker.onmessage = (event) => this.settle('resolve', event.data);
-      this.worker.onerror = (event) => this.settle('reject', new Error(event.message || 'the worker failed'));
+      this.worker.onerror = (event) => {
+        // A worker whose module failed is not used again.
+        this.worker.terminate();
+        this.worker = null;
+        this.settle('reject', new Error(event.message || 'the worker failed'));
+      };
       this.worker.postMessage({ source, maxSteps });
     });
   }
