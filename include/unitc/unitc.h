@@ -199,30 +199,55 @@ Result compile(Source source, ListingSink sink = ListingSink::to_string());
 
 // ---- Running ----
 
+// What a run of the triples does: the global cells M1..Mn start at 0; each
+// call gets a fresh frame whose formals are bound by reference to the
+// variables its "ARG"s name, and whose locals start at 0; arithmetic wraps
+// in 32 bits, "/" truncates toward zero and "%" takes the dividend's sign.
 struct RunOptions {
-  std::int64_t max_cells = std::int64_t{64} << 20;  // more global cells than this: refused before starting
-  std::int64_t max_steps = 0;   // stop after this many executed triples (0: no limit)
-  int max_depth = 100000;       // deeper calls are a runtime error
-  // Called for every executed triple when set (the --trace output).
+  // More global cells than this: refused before starting. The frames of
+  // the active calls count too: a call that would go beyond is a runtime
+  // error. (At most 2^31 - 1 cells exist, whatever this says.)
+  std::int64_t max_cells = std::int64_t{64} << 20;
+  std::int64_t max_steps = 0;   // stop before triple max_steps + 1 (0: no limit)
+  int max_depth = 100000;       // a call with this many calls active is a runtime error
+  // Called with one line (no newline) for every executed triple when set:
+  // the --trace output. Tracing runs the triples one at a time, slowly.
   std::function<void(std::string_view line)> trace;
 };
 
 // A global variable's final value(s).
 struct Value {
   const Symbol *symbol = nullptr;  // into the Result the run was given
-  std::vector<std::int32_t> cells;  // one for a simple variable, else `size`
+  std::string name;                // as spelled in its declaration
+  std::string unit;                // its unit as declared, "" for number
+  bool is_array = false;
+  int low = 0;                      // an array's lower bound
+  std::vector<std::int32_t> cells;  // one for a simple variable, else the array's elements
 };
 
 struct RunResult {
-  enum class Outcome { finished, runtime_error, step_limit, refused, not_runnable };
+  enum class Outcome {
+    finished,       // the main program's "RET" was reached
+    runtime_error,  // `message` says what went wrong at `triple`
+    step_limit,     // max_steps triples ran; `triple` is the next one
+    refused,        // more cells declared than max_cells: nothing ran
+    not_runnable,   // the compilation had errors: nothing ran
+  };
   Outcome outcome = Outcome::not_runnable;
   std::string message;  // the runtime error or the reason it stopped
   int triple = 0;       // the triple executing when it stopped (runtime_error, step_limit)
   Position where;       // the start of that triple's construct
-  std::int64_t steps = 0;  // executed triples
+  // Executed triples. A "CON" is a constant and "_" the tail of the triple
+  // before it: neither counts. A triple that fails does not count.
+  std::int64_t steps = 0;
   std::vector<Value> globals;  // the global variables in declaration order, at the end
 };
 
 RunResult run(const Result &compiled, const RunOptions &options = {});
+
+// What `unitc --run` prints on standard output: one line per global
+// variable, `dist = 1600 m`, `i = 5` (no unit for number) or
+// `t[1..4] = 61 62 63 64 s` for an array. Empty when nothing ran.
+std::string format_values(const RunResult &result);
 
 }  // namespace unitc

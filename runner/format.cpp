@@ -1,0 +1,40 @@
+// The final values as `unitc --run` prints them.
+#include <string>
+
+#include "unitc/unitc.h"
+
+namespace unitc {
+namespace {
+
+// `name = v unit`, or `name[low..high] = v1 v2 ... unit` for an array.
+std::string format_value(const Value &v) {
+  std::string line = v.name;
+  if (v.is_array) {
+    line += '[';
+    line += std::to_string(v.low);
+    line += "..";
+    line += std::to_string(std::int64_t{v.low} + static_cast<std::int64_t>(v.cells.size()) - 1);
+    line += ']';
+  }
+  line += " =";
+  for (std::int32_t cell : v.cells) {
+    line += ' ';
+    line += std::to_string(cell);
+  }
+  if (!v.unit.empty()) {
+    line += ' ';
+    line += v.unit;
+  }
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+std::string format_values(const RunResult &result) {
+  std::string text;
+  for (const Value &v : result.globals) text += format_value(v);
+  return text;
+}
+
+}  // namespace unitc

@@ -1,0 +1,65 @@
+// The memory of a running program and the state of its calls.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "runner/program.h"
+#include "unitc/unitc.h"
+
+namespace unitc::runner {
+
+// Cells are indexed by 32-bit integers (a formal holds the index of its
+// variable in one cell), so at most this many exist; a larger --max-cells
+// counts as this.
+constexpr std::int64_t CELL_INDEX_LIMIT = INT32_MAX;
+// Cells above the fixed ones allocated at the start for frames; the array
+// grows by doubling, up to the cell limit, as calls need more.
+constexpr std::int64_t INITIAL_FRAME_CELLS = std::int64_t{1} << 14;
+// Room for calls made at the start; it doubles, up to the depth limit.
+constexpr std::size_t INITIAL_CALLS = 256;
+
+// M1..Mn: the cells that the global variables take.
+std::int64_t count_global_cells(const Result &compiled);
+
+// One active call: where its caller goes on, and the caller's frame.
+struct CallInfo {
+  std::int32_t ret = 0;   // pc in the running stream
+  std::int32_t unit = 0;  // the caller's unit
+  std::int64_t base = 0;  // the caller's frame
+  std::int64_t top = 0;   // the first cell above the caller's frame
+};
+
+struct Machine {
+  Machine(const Program &program, const RunOptions &options);
+
+  const Program &p;
+  std::vector<std::int32_t> cells;
+  // The active calls are calls[0 .. depth); the vector grows by doubling.
+  std::vector<CallInfo> calls;
+  std::size_t depth = 0;
+  std::int64_t limit_top = 0;  // the cells a call may not go beyond
+  std::size_t max_depth = 0;
+  const std::function<void(std::string_view)> *trace = nullptr;
+  std::int64_t initial_budget = 0;
+
+  // Where the run stands when the dispatch loop is not running.
+  bool plain = false;  // running the plain stream
+  std::int32_t pc = 0;
+  int unit = 0;
+  std::int64_t base = 0;
+  std::int64_t top = 0;
+  std::int64_t budget = 0;  // steps left
+
+  // Makes room for cells up to `top` (not beyond limit_top).
+  void grow(std::int64_t top);
+  // Makes room for one more call (not beyond max_depth).
+  void grow_calls();
+  // Leaves the fused stream for the plain one: the return pcs of the
+  // active calls are moved to the same triples in the plain stream.
+  void switch_to_plain();
+  std::int64_t steps() const { return initial_budget - budget; }
+};
+
+}  // namespace unitc::runner

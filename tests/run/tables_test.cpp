@@ -1,0 +1,147 @@
+// Code tables written by hand, for what no source program compiles to:
+// array bounds at the ends of the integers, and tables that a compiler never
+// makes, which must end in a runtime error rather than a crash.
+#include <gtest/gtest.h>
+
+#include "tests/run/check.h"
+#include "tests/run/table.h"
+
+namespace {
+
+using runtest::run_both;
+using runtest::Table;
+
+// a[low..low+1] := 7 at index i, then x := a[i]: a two-element global array
+// at M1, x at M3.
+Table element_at(int low, int index) {
+  Table t;
+  t.array("a", 1, low, 2).var("x", 3);
+  t.code(R"(
+   1: CON       7    0  
+   2: CON       )" + std::to_string(index) + R"(    0  
+   3: []=      M1    -2 
+   4: _         -1   0  
+   5: =[]      M1    -2 
+   6: :=       M3    -5 
+   7: RET       0    0  
+)");
+  return t;
+}
+
+TEST(Tables, ArrayBoundsAtTheEndsOfTheIntegers) {
+  struct {
+    int low, index;
+    const char *values;   // when the index is inside
+    const char *message;  // when it is not
+  } cases[] = {
+      {-5, -4, "a[-5..-4] = 0 7\nx = 7\n", ""},
+      {-5, -6, nullptr, "index -6 is outside the array a[-5..-4]"},
+      {2147483646, 2147483647, "a[2147483646..2147483647] = 0 7\nx = 7\n", ""},
+      {2147483646, -2147483648, nullptr, "index -2147483648 is outside the array a[2147483646..2147483647]"},
+      {-2147483647 - 1, -2147483647 - 1, "a[-2147483648..-2147483647] = 7 0\nx = 7\n", ""},
+      {-2147483647 - 1, 2147483647, nullptr, "index 2147483647 is outside the array a[-2147483648..-2147483647]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.index);
+    auto run = run_both(element_at(c.low, c.index));
+    if (c.values) {
+      EXPECT_EQ(run.outcome(), "finished") << run.result.message;
+      EXPECT_EQ(run.values(), c.values);
+    } else {
+      EXPECT_EQ(run.outcome(), "runtime_error");
+      EXPECT_EQ(run.result.message, c.message);
+      EXPECT_EQ(run.result.triple, 3);
+    }
+  }
+}
+
+TEST(Tables, MalformedTablesStopWithARuntimeError) {
+  struct {
+    const char *why;
+    Table table;
+    int triple;
+    const char *message;
+  } cases[] = {
+      {"a jump out of its code", Table().var("x", 1).code(R"(
+   1: JUMP      -9   0  
+   2: RET       0    0  
+)"),
+       1, "triple 1 cannot run: it jumps to triple 9, outside its code"},
+      {"a conditional jump never patched", Table().var("x", 1).code(R"(
+   1: -        M1   M1  
+   2: JZ        -1   0  
+   3: RET       0    0  
+)"),
+       2, "triple 2 cannot run: its jump has no target"},
+      {"a cell beyond the declared ones", Table().var("x", 1).code(R"(
+   1: :=       M2   M1  
+   2: RET       0    0  
+)"),
+       1, "triple 1 cannot run: an operand names no cell or value"},
+      {"a frame cell in the main program", Table().var("x", 1).code(R"(
+   1: ++       S1    0  
+   2: RET       0    0  
+)"),
+       1, "triple 1 cannot run: its operand names no cell"},
+      {"a reference to a triple that has no value", Table().var("x", 1).code(R"(
+   1: ++       M1    0  
+   2: +         -1  M1  
+   3: RET       0    0  
+)"),
+       2, "triple 2 cannot run: an operand names no value"},
+      {"an element of something that is not an array", Table().var("x", 1).code(R"(
+   1: =[]      M1   M1  
+   2: RET       0    0  
+)"),
+       1, "triple 1 cannot run: no array starts at M1"},
+      {"a '_' on its own", Table().var("x", 1).code(R"(
+   1: _         -1   0  
+   2: RET       0    0  
+)"),
+       1, "triple 1 cannot run: '_' does not follow a '[]=' or 'CALL'"},
+      {"a call of no procedure", Table().var("x", 1).code(R"(
+   1: CALL      0    0  
+   2: _         -1   0  
+   3: RET       0    0  
+)"),
+       1, "triple 1 cannot run: 'CALL' is not followed by '_' naming a procedure's entry"},
+      {"a call whose counts are not the procedure's",
+       Table().var("x", 1).proc("p", 1, 0, 0).main_at(2).code(R"(
+   1: RET       0    0  
+   2: CALL      0    5  
+   3: _         -1   0  
+   4: RET       0    0  
+)"),
+       2, "triple 2 cannot run: 'CALL' does not match the frame of p"},
+      {"an ERROR triple", Table().var("x", 1).code(R"(
+   1: ERROR     0    0  
+   2: RET       0    0  
+)"),
+       1, "reached a statement that did not compile (ERROR)"},
+      {"code that ends without RET", Table().var("x", 1).code(R"(
+   1: ++       M1    0  
+)"),
+       1, "the code ends without a RET"},
+      {"a main program that starts past the code", Table().var("x", 1).main_at(3).code(R"(
+   1: RET       0    0  
+)"),
+       0, "the main program's code starts at triple 3, which does not exist"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.why);
+    auto run = run_both(c.table);
+    EXPECT_EQ(run.outcome(), "runtime_error");
+    EXPECT_EQ(run.result.message, c.message);
+    EXPECT_EQ(run.result.triple, c.triple);
+  }
+}
+
+TEST(Tables, NotRunnableAndRefusedRunsReturnNoValues) {
+  Table broken = Table().var("x", 1).code("   1: RET       0    0  \n").not_runnable();
+  auto run = run_both(broken);
+  EXPECT_EQ(run.outcome(), "not_runnable");
+  EXPECT_EQ(run.values(), "");
+  EXPECT_EQ(run.result.steps, 0);
+}
+
+}  // namespace
