@@ -8,6 +8,7 @@
 
 #include "cli/gnu_diagnostics.h"
 #include "cli/options.h"
+#include "cli/run_command.h"
 #include "report/json.h"
 #include "unitc/unitc.h"
 
@@ -54,6 +55,15 @@ int print_json(std::FILE *source, const Options &o, const std::string &name) {
   return finish(r);
 }
 
+// --run: compile without a listing, then run (see run_command.h).
+int run_program(std::FILE *source, const Options &o, const std::string &name) {
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
+  unitc::RunOptions options;
+  options.max_cells = o.max_cells;
+  options.max_steps = o.max_steps;
+  return run_command(r, name, options, o.trace);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -68,7 +78,7 @@ int main(int argc, char **argv) {
   std::FILE *source = open_source(o, name);
   switch (o.mode) {
     case Options::Mode::json: return print_json(source, o, name);
-    case Options::Mode::run: break;
+    case Options::Mode::run: return run_program(source, o, name);
     case Options::Mode::listing: break;
   }
   return print_listing(source, o, name);

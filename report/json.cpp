@@ -40,6 +40,17 @@ const char *kind_name(OperandKind k) {
   return "other";
 }
 
+const char *outcome_name(RunResult::Outcome o) {
+  switch (o) {
+    case RunResult::Outcome::finished: return "finished";
+    case RunResult::Outcome::runtime_error: return "runtime error";
+    case RunResult::Outcome::step_limit: return "step limit";
+    case RunResult::Outcome::refused: return "refused";
+    case RunResult::Outcome::not_runnable: break;
+  }
+  return "not runnable";
+}
+
 Json span_json(const Span &s) {
   return Json{{"line", s.begin.line},
               {"column", s.begin.column},
@@ -102,6 +113,26 @@ std::string compile_json(const Result &r) {
            {"procedures", procedures},
            {"diagnostics", diagnostics},
            {"diagnostics_omitted", r.diagnostics_omitted}};
+  return dump(doc);
+}
+
+std::string run_json(const Result &compiled, const RunResult &run) {
+  (void)compiled;  // the run's values point into it; it must outlive this call
+  Json values = Json::array();
+  for (const Value &v : run.globals)
+    values.push_back(Json{{"name", v.name},
+                          {"unit", v.unit},
+                          {"low", v.low},
+                          {"size", v.is_array ? v.cells.size() : 0},
+                          {"cells", v.cells}});
+  Json doc{{"outcome", outcome_name(run.outcome)},
+           {"message", run.message},
+           {"triple", run.triple},
+           {"line", run.where.line},
+           {"column", run.where.column},
+           {"steps", run.steps},
+           {"output", format_values(run)},
+           {"values", values}};
   return dump(doc);
 }
 

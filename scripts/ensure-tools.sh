@@ -13,7 +13,8 @@ command -v bison >/dev/null || missing+=(bison)
 # The tests also need python3 (terminal and generated-input tests), GNU
 # time (peak-memory checks), groff (the man page), dpkg-dev and file (the
 # Debian package's dependencies, found by dpkg-shlibdeps), Node.js and npm
-# (the editor grammar's test runner) and Vim with syntax support.
+# (the editor grammar's test runner), Vim with syntax support, and
+# emscripten and Chromium (the playground's browser test).
 if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
   command -v python3 >/dev/null || missing+=(python3)
   [ -x /usr/bin/time ] || missing+=(time)
@@ -23,6 +24,16 @@ if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)
   vim --version 2>/dev/null | grep -q '+syntax' || missing+=(vim)
+  command -v em++ >/dev/null || missing+=(emscripten)
+  [ -x /usr/bin/chromium ] || missing+=(chromium)
+fi
+# The playground (scripts/playground.sh) needs emscripten, Node.js with npm
+# and python3 (to serve the site).
+if [ "${UNITC_NEED_WEB_TOOLS:-0}" = 1 ]; then
+  command -v em++ >/dev/null || missing+=(emscripten)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  command -v python3 >/dev/null || missing+=(python3)
 fi
 # The running bench (bench/run_bench.py) compares with Lua 5.4 and Python 3.
 if [ "${UNITC_NEED_BENCH_TOOLS:-0}" = 1 ]; then

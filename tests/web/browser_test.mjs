@@ -1,0 +1,514 @@
+// The playground in headless Chromium (Debian's /usr/bin/chromium, driven
+// by playwright-core). The site is served from a local port and every other
+// request is blocked, so the page must work with the network off. The
+// native unitc is the oracle: the page's listing must equal its standard
+// output byte for byte, and a run's output must equal `unitc --run`.
+//
+//   node tests/web/browser_test.mjs --unitc PATH --site DIR --examples DIR --shots DIR
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdir, readdir, readFile, stat } from 'node:fs/promises';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { basename, dirname, extname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import { gzipSync } from 'node:zlib';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
+const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
+const { values: args } = parseArgs({
+  options: {
+    unitc: { type: 'string' }, site: { type: 'string' }, examples: { type: 'string' }, shots: { type: 'string' },
+  },
+});
+
+const scratch = mkdtempSync(join(tmpdir(), 'unitc-web-'));
+
+// The budgets: from the end of the typing pause to updated views, and the
+// whole first load compressed with gzip -9.
+const REFRESH_BUDGET_MS = 50;
+const LOAD_BUDGET_BYTES = 600 * 1000;
+// How long a run or a compile may take in the page before a check fails.
+const WAIT_MS = 20000;
+
+// Programs written for these checks, each showing one behaviour.
+const PROGRAMS = {
+  // Line 5 ends its statement with a semicolon, so that all its triples are
+  // listed under it; the while loop gives a forward and a backward jump.
+  linking: `program link;
+var a : number; b : number;
+begin
+  a := 1;
+  b := a + 2;
+  while a < 5 do
+    a := a + 1
+end.
+`,
+  endless: `program spin;
+var i : number;
+begin
+  i := 0;
+  while 0 = 0 do
+    i := i + 1
+end.
+`,
+  // Division by zero on line 5 stops the run there.
+  crash: `program crash;
+var x : number; y : number;
+begin
+  x := 0;
+  y := 10 / x
+end.
+`,
+  // Markup in comments must stay text: no element made, no script run.
+  markup: `program markup;
+(* <script>window.__pwned = 'script'</script> *)
+(* <img src=x onerror="window.__pwned = 'img'"> *)
+var x : number;
+begin
+  x := 1 (* </pre><b>bold</b> *)
+end.
+`,
+};
+
+// Programs with an error at a known place: where the editor must underline.
+const ERROR_CASES = [
+  { name: 'undeclared variable', line: 4, column: 3, text: 'y',
+    source: 'program e1;\nvar x : number;\nbegin\n  y := 1\nend.\n' },
+  { name: 'unknown unit in a declaration', line: 2, column: 9, text: 'furlong',
+    source: 'program e2;\nvar x : furlong;\nbegin\n  x := 1\nend.\n' },
+];
+
+// ---- Reporting ----
+
+let passed = 0;
+let failed = 0;
+async function check(name, body) {
+  try {
+    await body();
+    passed++;
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    failed++;
+    console.log(`not ok - ${name}\n  ${String(error.stack || error).split('\n').join('\n  ')}`);
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function expectEqual(actual, expected, what) {
+  if (actual === expected) return;
+  let at = 0;
+  while (at < actual.length && actual[at] === expected[at]) at++;
+  throw new Error(`${what} differs at character ${at}: page ${JSON.stringify(actual.slice(at, at + 60))}, `
+    + `expected ${JSON.stringify(expected.slice(at, at + 60))}`);
+}
+
+// ---- The native compiler ----
+
+// unitc's standard output for `source`, given as a file as a user would.
+function native(options, source) {
+  const file = join(scratch, 'program.u');
+  writeFileSync(file, source);
+  const result = spawnSync(args.unitc, [...options, file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  if (result.error) throw result.error;
+  return result.stdout;
+}
+
+// The triples listed right after the echo of `lineText`.
+function triplesListedAfter(listing, lineText) {
+  const lines = listing.split('\n');
+  const at = lines.indexOf(lineText);
+  expect(at >= 0, `line ${JSON.stringify(lineText)} not in the listing`);
+  const numbers = [];
+  for (const line of lines.slice(at + 2)) {
+    const m = /^ *(\d+): /.exec(line);
+    if (!m) break;
+    numbers.push(Number(m[1]));
+  }
+  return numbers;
+}
+
+// The jumps with a target in the complete code table at the listing's end.
+function jumpsInFinalTable(listing) {
+  const blocks = listing.trimEnd().split('\n\n');
+  const table = blocks[blocks.length - 1].split('\n');
+  return table.filter((line) => {
+    const m = /^ *\d+: (JUMP|JZ|JNZ|JM|JNM|JP|JNP) +(-?\d+) +(-?\d+)/.exec(line);
+    return m && Number(m[1] === 'JUMP' ? m[2] : m[3]) < 0;
+  }).length;
+}
+
+// ---- Serving the site ----
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+async function serve(dir) {
+  const server = http.createServer(async (request, response) => {
+    const path = new URL(request.url, 'http://localhost').pathname;
+    const file = join(dir, path === '/' ? 'index.html' : path.slice(1));
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+// ---- Driving the page ----
+
+// Opens the page with every request outside 127.0.0.1 blocked and recorded.
+async function openPage(browser, url, colorScheme = 'light') {
+  const context = await browser.newContext({ viewport: { width: 1600, height: 900 }, colorScheme });
+  const blocked = [];
+  await context.route('**/*', (route) => {
+    const host = new URL(route.request().url()).hostname;
+    if (host === '127.0.0.1' || route.request().url().startsWith('data:')) return route.continue();
+    blocked.push(route.request().url());
+    return route.abort();
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('dialog', (dialog) => {
+    errors.push(`dialog: ${dialog.message()}`);
+    dialog.dismiss();
+  });
+  await page.goto(url);
+  await page.waitForSelector('body.ready', { timeout: WAIT_MS });
+  return { page, blocked, errors, close: () => context.close() };
+}
+
+// Puts a program into the editor and compiles it at once.
+async function load(page, source) {
+  await page.evaluate((text) => window.playground.load(text), source);
+}
+
+async function listingText(page) {
+  return page.$eval('#listing', (pre) => pre.textContent);
+}
+
+// Runs with the Run button (or Ctrl+Enter in the editor) and waits for the
+// result; returns the run view's output text and headline.
+async function runProgram(page, { keyboard = false, steps = '10000000' } = {}) {
+  await page.fill('#steps', steps);
+  // An earlier run's result must not pass for this one's.
+  await page.$eval('#view-run', (view) => view.replaceChildren());
+  if (keyboard) {
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+Enter');
+  } else {
+    await page.click('#run');
+  }
+  await page.waitForSelector('#view-run .run-headline:not(.running)', { timeout: WAIT_MS });
+  return page.$eval('#view-run', (view) => ({
+    headline: view.querySelector('.run-headline').textContent,
+    output: view.querySelector('.run-output')?.textContent ?? null,
+  }));
+}
+
+// Clicks into the editor at the start of a line's text (1-based).
+async function clickLine(page, line) {
+  const box = await page.locator('.cm-line').nth(line - 1).boundingBox();
+  await page.mouse.click(box.x + 2, box.y + box.height / 2);
+}
+
+// The line (1-based) and column of the first element matching `selector`
+// inside the editor's text, from the rendered lines.
+async function editorPlace(page, selector) {
+  return page.$eval('.cm-content', (content, sel) => {
+    const mark = content.querySelector(sel);
+    if (!mark) return null;
+    const line = mark.closest('.cm-line');
+    const range = document.createRange();
+    range.setStart(line, 0);
+    range.setEndBefore(mark);
+    return {
+      line: [...content.querySelectorAll('.cm-line')].indexOf(line) + 1,
+      column: range.toString().length + 1,
+      text: mark.textContent,
+    };
+  }, selector);
+}
+
+// ---- The checks ----
+
+async function examplePrograms() {
+  const files = (await readdir(args.examples)).filter((f) => f.endsWith('.u')).sort();
+  return Promise.all(files.map(async (f) => ({ name: basename(f, '.u'), source: await readFile(join(args.examples, f), 'utf8') })));
+}
+
+async function checkExamples(page, examples) {
+  const menu = await page.$$eval('#examples option', (options) => options.map((o) => o.value).filter(Boolean));
+  await check('the example menu holds every program in examples/', () => {
+    expectEqual(menu.join(' '), examples.map((e) => e.name).join(' '), 'the example menu');
+  });
+  for (const example of examples) {
+    await check(`${example.name}.u: the listing equals unitc's standard output`, async () => {
+      await page.selectOption('#examples', example.name);
+      expectEqual(await listingText(page), native([], example.source), 'the listing');
+    });
+    await check(`${example.name}.u: the run's output equals unitc --run`, async () => {
+      const run = await runProgram(page, { keyboard: example === examples[0] });
+      expectEqual(run.output ?? '', native(['--run'], example.source), 'the run output');
+    });
+  }
+}
+
+async function checkErrorMarkers(page) {
+  for (const c of ERROR_CASES) {
+    await check(`error marker: ${c.name} is underlined at ${c.line}:${c.column}`, async () => {
+      await load(page, c.source);
+      const place = await editorPlace(page, '.cm-lintRange-error');
+      expect(place, 'no error underline in the editor');
+      expectEqual(`${place.line}:${place.column} ${place.text}`, `${c.line}:${c.column} ${c.text}`, 'the underline');
+      // The problem's entry moves the editor's cursor there.
+      await page.click('#tab-problems');
+      await page.click('#view-problems .problem.error');
+      const cursor = await page.evaluate(() => {
+        const { state } = window.playground.editor.view;
+        const line = state.doc.lineAt(state.selection.main.from);
+        return `${line.number}:${state.selection.main.from - line.from + 1}`;
+      });
+      expectEqual(cursor, `${c.line}:${c.column}`, 'the cursor after choosing the problem');
+    });
+  }
+}
+
+async function checkLinking(page) {
+  const source = PROGRAMS.linking;
+  const listing = native([], source);
+  const expected = triplesListedAfter(listing, '  b := a + 2;');
+  await load(page, source);
+  await page.click('#tab-code');
+  await check('a source line highlights its triples', async () => {
+    await clickLine(page, 5);
+    const linked = await page.$$eval('.code-rows .triple.linked', (rows) => rows.map((r) => Number(r.dataset.triple)));
+    expectEqual(linked.join(' '), expected.join(' '), 'the highlighted triples of line 5');
+  });
+  await check('a triple highlights its source line', async () => {
+    await page.hover(`.code-rows .triple[data-triple="${expected[expected.length - 1]}"]`);
+    const place = await editorPlace(page, '.cm-linked-span');
+    const lines = await page.$$eval('.cm-content .cm-line', (all) =>
+      all.map((l, i) => (l.classList.contains('cm-linked-line') ? i + 1 : 0)).filter(Boolean));
+    expectEqual(lines.join(' '), '5', 'the highlighted source lines');
+    expect(place && place.line === 5, 'no highlighted span on line 5');
+  });
+  await check('the code view draws an arrow for every jump', async () => {
+    const arrows = await page.$$eval('.arrows path.arrow', (paths) => paths.length);
+    const jumps = jumpsInFinalTable(listing);
+    expect(jumps >= 2, `the fixture should have jumps, the listing shows ${jumps}`);
+    expectEqual(String(arrows), String(jumps), 'the number of arrows');
+  });
+}
+
+async function checkRuntimeError(page) {
+  await check('a runtime error is reported with its line highlighted', async () => {
+    await load(page, PROGRAMS.crash);
+    const run = await runProgram(page);
+    expect(/^Runtime error at line 5\b/.test(run.headline), `headline: ${run.headline}`);
+    const lines = await page.$$eval('.cm-content .cm-line', (all) =>
+      all.map((l, i) => (l.classList.contains('cm-runtime-error-line') ? i + 1 : 0)).filter(Boolean));
+    expectEqual(lines.join(' '), '5', 'the highlighted lines');
+  });
+}
+
+// Without a mouse: the arrow keys move between the views' tabs and between
+// the triples, and Enter on a triple puts the editor's selection on its
+// construct.
+async function checkKeyboard(page) {
+  await check('the tabs and the triples work from the keyboard', async () => {
+    await load(page, PROGRAMS.linking);
+    await page.focus('#tab-code');
+    await page.keyboard.press('ArrowRight');
+    const chosen = await page.$eval('[role="tab"][aria-selected="true"]', (tab) => tab.id);
+    expectEqual(`${chosen} ${await page.evaluate(() => document.activeElement.id)}`, 'tab-symbols tab-symbols', 'the chosen and focused tab');
+    await page.keyboard.press('ArrowLeft');
+    await page.focus('.code-rows .triple[tabindex="0"]');
+    await page.keyboard.press('End');
+    await page.keyboard.press('ArrowUp');
+    const triple = await page.evaluate(() => document.activeElement.dataset.triple);
+    await page.keyboard.press('Enter');
+    const picked = await page.evaluate((n) => {
+      const { state } = window.playground.editor.view;
+      const span = window.playground.result.code.find((t) => String(t.triple) === n).span;
+      const line = state.doc.lineAt(state.selection.main.from);
+      return { at: `${line.number}:${state.selection.main.from - line.from + 1}`, span: `${span.line}:${span.column}` };
+    }, triple);
+    const last = await page.$$eval('.code-rows .triple', (rows) => rows.length);
+    expectEqual(triple, String(last - 1), 'the triple focused by End and ArrowUp');
+    expectEqual(picked.at, picked.span, 'the editor selection after Enter');
+  });
+}
+
+async function checkEndlessLoop(page) {
+  await load(page, PROGRAMS.endless);
+  await check('the step limit stops an endless loop', async () => {
+    const run = await runProgram(page, { steps: '100000' });
+    expect(/step limit/i.test(run.headline), `headline: ${run.headline}`);
+  });
+  await check('an endless run leaves the page responsive, and Stop ends it', async () => {
+    await page.fill('#steps', '0');
+    await page.click('#run');
+    await page.waitForSelector('#view-run .run-headline.running');
+    await page.waitForTimeout(300);
+    // Typing still compiles: a new line shows up in the listing.
+    await page.click('#tab-code');
+    await clickLine(page, 4);
+    await page.keyboard.press('End');
+    const started = Date.now();
+    await page.keyboard.type(' (* still typing *)');
+    await page.waitForFunction(() => document.getElementById('listing').textContent.includes('still typing'),
+      null, { timeout: 5000 });
+    const ms = Date.now() - started;
+    expect(await page.isEnabled('#stop'), 'Stop is not enabled while the program runs');
+    await page.click('#stop');
+    await page.waitForSelector('#view-run .run-headline.stopped', { timeout: 5000 });
+    expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after stopping');
+    console.log(`  typing during the endless run: listing updated after ${ms} ms`);
+    // A fresh worker runs the next program.
+    await load(page, PROGRAMS.linking);
+    const run = await runProgram(page);
+    expect(/finished/i.test(run.headline), `the run after Stop: ${run.headline}`);
+  });
+}
+
+async function checkMarkup(page) {
+  await check('markup in comments is shown as text and runs no script', async () => {
+    await load(page, PROGRAMS.markup);
+    await runProgram(page);
+    await page.click('#tab-symbols');
+    const seen = await page.evaluate(() => ({
+      pwned: window.__pwned ?? null,
+      images: document.querySelectorAll('img').length,
+      bold: document.querySelectorAll('b').length,
+      scripts: document.querySelectorAll('script').length,
+      listing: document.getElementById('listing').textContent,
+    }));
+    expectEqual(String(seen.pwned), 'null', 'window.__pwned');
+    expectEqual(`${seen.images} ${seen.bold} ${seen.scripts}`, '0 0 2', 'images, bold elements and scripts on the page');
+    expect(seen.listing.includes('<img src=x onerror="window.__pwned = \'img\'">'), 'the listing lost the comment text');
+  });
+}
+
+async function checkFragment(browser, url) {
+  await check('the address fragment carries the program', async () => {
+    const link = `${url}#src=${encodeURIComponent(PROGRAMS.linking)}`;
+    const opened = await openPage(browser, link);
+    try {
+      expectEqual(await opened.page.evaluate(() => window.playground.editor.text()), PROGRAMS.linking, 'the editor text');
+      expectEqual(await listingText(opened.page), native([], PROGRAMS.linking), 'the listing');
+    } finally {
+      await opened.close();
+    }
+  });
+}
+
+// The time from the end of the typing pause to the updated, laid-out views,
+// for the largest example: each refresh follows an edit that moves every
+// line after the first down by one (so every triple's row changes) or
+// back. The median of several, as the machine may be busy.
+async function checkLatency(page, examples) {
+  const largest = examples.reduce((a, b) => (b.source.length > a.source.length ? b : a));
+  await check(`the views update within ${REFRESH_BUDGET_MS} ms for ${largest.name}.u`, async () => {
+    await load(page, largest.source);
+    // Typing goes through the pause to the same refresh.
+    await clickLine(page, 1);
+    await page.keyboard.press('End');
+    await page.keyboard.type(' ');
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('ms'));
+    const times = await page.evaluate((source) => {
+      const edited = source.replace('\n', '\n\n');
+      const ms = [];
+      for (let i = 0; i < 11; i++) {
+        window.playground.editor.setText(i % 2 ? source : edited);
+        document.body.getBoundingClientRect();  // the editor's own redraw is not part of it
+        const started = performance.now();
+        window.playground.refresh();
+        document.body.getBoundingClientRect();  // includes style and layout
+        ms.push(performance.now() - started);
+      }
+      return ms.sort((a, b) => a - b);
+    }, largest.source);
+    const median = times[Math.floor(times.length / 2)];
+    console.log(`  refresh of ${largest.name}.u (${largest.source.length} bytes) after an edit: `
+      + `median ${median.toFixed(1)} ms, fastest ${times[0].toFixed(1)} ms, slowest ${times[times.length - 1].toFixed(1)} ms`);
+    expect(median <= REFRESH_BUDGET_MS, `median ${median.toFixed(1)} ms`);
+  });
+}
+
+async function checkSize() {
+  await check(`the first load is at most ${LOAD_BUDGET_BYTES / 1000} kB with gzip -9`, async () => {
+    let total = 0;
+    const sizes = [];
+    for (const f of (await readdir(args.site)).sort()) {
+      const body = await readFile(join(args.site, f));
+      const gz = gzipSync(body, { level: 9 }).length;
+      total += gz;
+      sizes.push(`${f} ${(gz / 1000).toFixed(1)}`);
+    }
+    console.log(`  gzip -9 sizes (kB): ${sizes.join(', ')}; total ${(total / 1000).toFixed(1)}`);
+    expect(total <= LOAD_BUDGET_BYTES, `${total} bytes`);
+  });
+}
+
+async function saveScreenshots(browser, url) {
+  await mkdir(args.shots, { recursive: true });
+  for (const scheme of ['light', 'dark']) {
+    const opened = await openPage(browser, url, scheme);
+    await clickLine(opened.page, 16);
+    await opened.page.screenshot({ path: join(args.shots, `playground-${scheme}.png`) });
+    await opened.close();
+  }
+  console.log(`  screenshots in ${args.shots}`);
+}
+
+async function main() {
+  for (const name of ['unitc', 'site', 'examples', 'shots']) expect(args[name], `missing --${name}`);
+  await stat(join(args.site, 'index.html'));
+  const examples = await examplePrograms();
+  const server = await serve(args.site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  try {
+    const opened = await openPage(browser, url);
+    const { page } = opened;
+    await check('the page loads with the network blocked', async () => {
+      expect(opened.blocked.length === 0, `requests outside 127.0.0.1: ${opened.blocked.join(', ')}`);
+      expect((await listingText(page)).length > 0, 'the listing is empty');
+    });
+    await checkExamples(page, examples);
+    await checkErrorMarkers(page);
+    await checkLinking(page);
+    await checkKeyboard(page);
+    await checkRuntimeError(page);
+    await checkEndlessLoop(page);
+    await checkMarkup(page);
+    await checkLatency(page, examples);
+    await check('no errors in the page', () => {
+      expect(opened.errors.length === 0, opened.errors.join('; '));
+      expect(opened.blocked.length === 0, `requests outside 127.0.0.1: ${opened.blocked.join(', ')}`);
+    });
+    await opened.close();
+    await checkFragment(browser, url);
+    await checkSize();
+    await saveScreenshots(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+    rmSync(scratch, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+await main();

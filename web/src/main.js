@@ -1,0 +1,176 @@
+// The playground: compiles the editor's text as it is typed (after a short
+// pause), shows the listing, the code, the symbols and the problems, and
+// runs the program in a worker on request.
+import examples from 'unitc:examples';
+
+import { loadCompiler } from './compiler.js';
+import { createEditor } from './editor.js';
+import { readSource, writeSource } from './fragment.js';
+import { Runner } from './runner.js';
+import { Tabs } from './tabs.js';
+import { CodeView } from './views/code.js';
+import { ListingView } from './views/listing.js';
+import { renderProblems } from './views/problems.js';
+import { renderRun, renderRunning, renderStopped } from './views/run.js';
+import { renderSymbols } from './views/symbols.js';
+
+// The pause after the last keystroke before the text is compiled again.
+const DEBOUNCE_MS = 150;
+// The pause before the address is updated: replacing it is slow for a long
+// program, and it need not hold up the views.
+const ADDRESS_DELAY_MS = 400;
+// The example shown when the address holds no program.
+const DEFAULT_EXAMPLE = 'speed';
+
+const $ = (id) => document.getElementById(id);
+
+function statusText(result) {
+  if (result.failure) return result.failure;
+  const counts = {};
+  for (const d of result.diagnostics) counts[d.kind] = (counts[d.kind] ?? 0) + 1;
+  const parts = Object.entries(counts).map(([kind, n]) => `${n} ${kind}${n === 1 ? '' : 's'}`);
+  if (result.status === 1) parts.unshift('the parser gave up');
+  return parts.length ? parts.join(', ') : 'compiled without problems';
+}
+
+function fillExamples(select) {
+  for (const example of examples) {
+    select.append(new Option(`${example.name}.u`, example.name));
+  }
+}
+
+class Playground {
+  constructor(compiler) {
+    this.compiler = compiler;
+    this.result = null;
+    this.timer = 0;
+    this.lastRefreshMs = 0;
+    this.runner = new Runner('worker.js');
+    this.addressTimer = 0;
+    this.tabs = new Tabs($('views-tabs'));
+    this.listing = new ListingView($('listing'));
+    this.codeView = new CodeView($('view-code'), {
+      onHover: (triple) => this.editor.showLinked(triple ? triple.span : null),
+      onPick: (triple) => this.editor.select(triple.span),
+    });
+    const start = readSource() ?? this.example(DEFAULT_EXAMPLE)?.source ?? examples[0]?.source ?? '';
+    this.editor = createEditor($('editor'), {
+      doc: start,
+      onChange: () => this.schedule(),
+      onCursorLine: (line) => this.codeView.highlightLine(line),
+      onHoverLine: (line) => this.codeView.highlightLine(line || this.cursorLine()),
+      onRun: () => this.run(),
+    });
+    this.wireControls();
+    this.refresh();
+  }
+
+  example(name) {
+    return examples.find((e) => e.name === name);
+  }
+
+  cursorLine() {
+    const state = this.editor.view.state;
+    return state.doc.lineAt(state.selection.main.head).number;
+  }
+
+  wireControls() {
+    const select = $('examples');
+    fillExamples(select);
+    select.addEventListener('change', () => {
+      const example = this.example(select.value);
+      if (example) this.load(example.source);
+    });
+    $('run').addEventListener('click', () => this.run());
+    $('stop').addEventListener('click', () => this.stop());
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape' && this.runner.running) this.stop();
+      else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey) && !event.defaultPrevented) this.run();
+      else return;
+      event.preventDefault();
+    });
+    window.addEventListener('hashchange', () => {
+      const source = readSource();
+      if (source !== null && source !== this.editor.text()) this.load(source);
+    });
+  }
+
+  load(source) {
+    this.editor.setText(source);
+    this.refresh();
+  }
+
+  schedule() {
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.refresh(), DEBOUNCE_MS);
+  }
+
+  // Compiles the current text and redraws every view.
+  refresh() {
+    clearTimeout(this.timer);
+    const started = performance.now();
+    const source = this.editor.text();
+    let result;
+    try {
+      result = this.compiler.compile(source);
+    } catch (error) {
+      $('status').textContent = `The compiler failed: ${error.message}`;
+      return;
+    }
+    this.result = result;
+    this.listing.render(result.listing);
+    this.codeView.render(result);
+    this.codeView.highlightLine(this.cursorLine());
+    renderSymbols($('view-symbols'), result, (span) => this.editor.select(span));
+    renderProblems($('view-problems'), result.diagnostics, (span) => this.editor.select(span));
+    this.tabs.label('problems', `Problems (${result.diagnostics.length})`);
+    this.editor.showDiagnostics(result.diagnostics);
+    $('run').disabled = false;
+    clearTimeout(this.addressTimer);
+    this.addressTimer = setTimeout(() => writeSource(source), ADDRESS_DELAY_MS);
+    const select = $('examples');
+    select.value = examples.find((e) => e.source === source)?.name ?? '';
+    this.lastRefreshMs = performance.now() - started;
+    $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms`;
+  }
+
+  async run() {
+    this.refresh();
+    const maxSteps = Math.max(0, Number($('steps').value) || 0);
+    this.setRunning(true);
+    renderRunning($('view-run'));
+    this.tabs.select('run');
+    this.editor.showRuntimeError(null);
+    try {
+      const { result, ms } = await this.runner.run(this.editor.text(), maxSteps);
+      renderRun($('view-run'), result, ms);
+      this.editor.showRuntimeError(result.outcome === 'runtime error' ? result.line : null);
+    } catch (error) {
+      renderRun($('view-run'), { outcome: 'failed', message: error.message, steps: 0, output: '' }, 0);
+    }
+    this.setRunning(false);
+  }
+
+  stop() {
+    if (!this.runner.stop()) return;
+    renderStopped($('view-run'));
+    this.tabs.select('run');
+    this.setRunning(false);
+  }
+
+  setRunning(running) {
+    $('stop').disabled = !running;
+    document.body.classList.toggle('running', running);
+  }
+}
+
+async function main() {
+  const compiler = await loadCompiler();
+  // Exposed for the browser test, which drives and times the page.
+  window.playground = new Playground(compiler);
+  document.body.classList.add('ready');
+}
+
+main().catch((error) => {
+  $('status').textContent = `The compiler could not be loaded: ${error.message}`;
+});
