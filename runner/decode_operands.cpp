@@ -1,0 +1,51 @@
+// Decoding: each operand resolved to the place it reads or writes.
+#include "runner/decoder.h"
+
+namespace unitc::runner {
+
+bool Decoder::value(const Operand &o, Place &out, int reader) const {
+  if (o.kind() == OperandKind::global || o.kind() == OperandKind::frame) return cell(o, out);
+  int t = referenced(o);
+  if (t == 0) return false;
+  if (at(t).opcode == Opcode::con) {
+    out = Place{Mode::abs, constant_cell_.at(at(t).first.value)};
+    return true;
+  }
+  if (!in_unit(t) || !keeps_value(at(t).opcode)) return false;
+  out = p_.value_place[t];
+  if (reader != 0 && runs_just_before(t, reader)) out.mode = Mode::acc;
+  return true;
+}
+
+bool Decoder::runs_just_before(int t, int reader) const {
+  if (!in_unit(reader) || target_[reader] || t >= reader) return false;
+  int k = reader - 1;
+  while (k > t && at(k).opcode == Opcode::con) --k;
+  return k == t;
+}
+
+bool Decoder::constant(const Operand &o, std::int32_t &k) const {
+  int t = referenced(o);
+  if (t == 0 || at(t).opcode != Opcode::con) return false;
+  k = at(t).first.value;
+  return true;
+}
+
+int Decoder::array(const Operand &o) {
+  if (o.kind() == OperandKind::global) {
+    auto it = global_arrays_.find(o.value);
+    return it == global_arrays_.end() ? -1 : it->second;
+  }
+  const Unit &u = p_.units[unit_];
+  if (o.kind() != OperandKind::frame || !u.procedure) return -1;
+  auto it = frame_arrays_.find(o.value);
+  if (it != frame_arrays_.end()) return it->second;
+  for (const Symbol &s : u.procedure->frame) {
+    if (s.kind == SymbolKind::variable && s.size > 0 && s.base == o.value &&
+        s.base > u.num_args && fits_array(s, u.num_args + u.local_space))
+      return frame_arrays_[o.value] = add_array(Mode::frame, s);
+  }
+  return -1;
+}
+
+}  // namespace unitc::runner
