@@ -21,7 +21,8 @@ const char *const help_text =
     "  --                       end of options\n"
     "\n"
     "Exit status: 0 read to its end; 1 syntax error the parser could not recover from; 2 parser stack exhausted\n"
-    "or input unreadable; 3 listing unwritable; 4 runtime error (--run); 64 usage error.\n";
+    "or input unreadable; 3 listing unwritable; 4 runtime error (--run); 5 stopped or refused by\n"
+    "--max-steps or --max-cells (--run); 64 usage error.\n";
 
 const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --help' for more information.\n";
 
