@@ -48,6 +48,11 @@ void error(Compilation &c, const YYLTYPE &where, const char *s);
 // A questionable construct that is still translated.
 void warning(Compilation &c, const YYLTYPE &where, const char *s);
 
+// The parser's stacks once they outgrow their first entries: allocated and
+// freed through the compilation (see parser_stacks).
+void *parser_stack_alloc(Compilation &c, size_t size);
+void parser_stack_free(Compilation &c, void *block);
+
 // Keeps procedure entry p and its frame (the entries above it) as they
 // stand when its body opens, for the results.
 void remember_procedure(Compilation &c, int p);

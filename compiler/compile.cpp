@@ -1,5 +1,6 @@
 // The library's entry point: one compilation from source to results.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "compiler/compilation.h"
@@ -63,6 +64,23 @@ struct Closer {
 };
 
 }  // namespace
+
+// The parser's grown stacks, kept in the compilation (see Closer).
+void *parser_stack_alloc(Compilation &c, size_t size) {
+  void *block = std::malloc(size);
+  for (void *&slot : c.parser_stacks)
+    if (slot == nullptr) {
+      slot = block;
+      break;
+    }
+  return block;
+}
+
+void parser_stack_free(Compilation &c, void *block) {
+  for (void *&slot : c.parser_stacks)
+    if (slot == block) slot = nullptr;
+  std::free(block);
+}
 
 void remember_procedure(Compilation &c, int p) {
   unitc::Procedure pr;

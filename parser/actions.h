@@ -103,7 +103,3 @@ YYSTYPE translate_variable(Compilation &c, YYSTYPE ident, YYSTYPE subscript, con
 // false (target filled in later); returns the jump's number.
 int translate_comparison(Compilation &c, Opcode jump, YYSTYPE left, YYSTYPE right);
 
-// ---- The parser's grown stacks ----
-
-void *parser_stack_alloc(Compilation &c, size_t size);
-void parser_stack_free(Compilation &c, void *block);

@@ -2,8 +2,6 @@
 // declared name, enter it, complete its entry and lay out storage cells.
 // Declarations emit no code but the "RET" at the end of each procedure and
 // of the program.
-#include <cstdlib>
-
 #include "codegen/code.h"
 #include "codegen/listing.h"
 #include "compiler/compilation.h"
@@ -208,22 +206,4 @@ void end_procedure(Compilation &c) {
   c.nesting = 1;
   if (c.proc_entered) c.symtab[c.proc].nesting = 1;  // the procedure becomes global
   else c.proc = c.proc_before_rejected;
-}
-
-// ---- The parser's grown stacks ----
-
-void *parser_stack_alloc(Compilation &c, size_t size) {
-  void *block = std::malloc(size);
-  for (void *&slot : c.parser_stacks)
-    if (slot == nullptr) {
-      slot = block;
-      break;
-    }
-  return block;
-}
-
-void parser_stack_free(Compilation &c, void *block) {
-  for (void *&slot : c.parser_stacks)
-    if (slot == block) slot = nullptr;
-  std::free(block);
 }

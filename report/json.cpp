@@ -116,8 +116,7 @@ std::string compile_json(const Result &r) {
   return dump(doc);
 }
 
-std::string run_json(const Result &compiled, const RunResult &run) {
-  (void)compiled;  // the run's values point into it; it must outlive this call
+std::string run_json(const RunResult &run) {
   Json values = Json::array();
   for (const Value &v : run.globals)
     values.push_back(Json{{"name", v.name},

@@ -15,6 +15,6 @@ std::string compile_json(const Result &result);
 
 // A run of that compilation: outcome, values, and the text `unitc --run`
 // prints on standard output.
-std::string run_json(const Result &compiled, const RunResult &run);
+std::string run_json(const RunResult &run);
 
 }  // namespace unitc

@@ -49,7 +49,7 @@ EMSCRIPTEN_KEEPALIVE const char *unitc_run_json(const char *source, int size, do
   unitc::RunOptions options;
   bool limited = max_steps >= 1 && max_steps < STEP_LIMIT_CEILING;
   options.max_steps = limited ? static_cast<std::int64_t>(max_steps) : 0;
-  return keep(unitc::run_json(compiled, unitc::run(compiled, options)));
+  return keep(unitc::run_json(unitc::run(compiled, options)));
 }
 
 // The length in bytes of the document the last call returned.
