@@ -202,7 +202,7 @@ class Playground {
   // (a phone), scrolls the page to it.
   showRunView() {
     this.tabs.select('run');
-    $('views-pane').scrollIntoView({ block: 'nearest' });
+    $('views-pane').scrollIntoView({ block: 'start' });
   }
 
   stop() {

@@ -9,10 +9,13 @@ import { loadCompiler } from './compiler.js';
 
 let ready = null;
 
+// An abort of the instance is almost always the memory running out (a
+// WebAssembly instance has at most a few gigabytes); say so plainly.
 function describe(error) {
   const text = String(error?.message ?? error);
-  return /^Aborted\(/.test(text) || /memory/i.test(text)
-    ? 'the run ran out of memory (the WebAssembly instance stopped)' : text;
+  if (!/^Aborted\(/.test(text) && !/memory/i.test(text)) return text;
+  return 'The program ran out of memory: the WebAssembly instance that ran it stopped. '
+    + 'Large arrays are the usual cause.';
 }
 
 async function handle(data) {

@@ -5,7 +5,7 @@
 import { el } from '../dom.js';
 import { patchChildren } from '../patch.js';
 import { drawArrows } from './arrows.js';
-import { FORMS, OPCODES, opcodeMeaning, operandMeaning } from './opcodes.js';
+import { FORMS, LEGEND, opcodeMeaning, operandMeaning } from './opcodes.js';
 import { jumpTarget, operandText, sourceLine } from './operands.js';
 
 // Every row has this height, so that the arrows can be placed without
@@ -41,8 +41,16 @@ function legend() {
     el('p', { text: 'Each row is a triple: its number, an opcode and two operands, then the source line it '
       + 'belongs to. The arrows on the left are the jumps. Point at an opcode or operand for its meaning.' }),
     el('h4', { text: 'Operands' }), entries(FORMS),
-    el('h4', { text: 'Opcodes' }), entries(OPCODES));
+    el('h4', { text: 'Opcodes' }), entries(LEGEND));
 }
+
+// A triple's meaning as one line: the opcode, then each operand.
+function explanation(triple, before) {
+  return `Triple ${triple.triple}: ${triple.opcode} ${opcodeMeaning(triple.opcode)}. `
+    + `First operand: ${operandMeaning(triple, 'first', before)}; second: ${operandMeaning(triple, 'second', before)}.`;
+}
+
+const EXPLAIN_HINT = 'Point at a triple, or move to it with the arrow keys, to read what it does.';
 
 export class CodeView {
   // onHover(triple|null): a row is pointed at or focused; onPick(triple):
@@ -62,7 +70,10 @@ export class CodeView {
     rows.style.setProperty('--row-height', `${ROW_HEIGHT}px`);
     this.table = el('div', { class: 'code-wrap' }, this.gutter, rows);
     this.empty = el('p', { class: 'empty', text: 'No triples.' });
-    container.append(legend(), this.table, this.empty);
+    // What the triple under the pointer or the focus does: tooltips need a
+    // mouse, this line does not.
+    this.explain = el('p', { class: 'code-explain', 'aria-live': 'polite', text: EXPLAIN_HINT });
+    container.append(legend(), this.table, this.empty, this.explain);
     rows.addEventListener('keydown', (e) => this.onKey(e));
     rows.addEventListener('mouseleave', () => this.onHover(null));
   }
@@ -76,11 +87,14 @@ export class CodeView {
     // Reused rows stand for the new triples (whose spans may have moved).
     this.rows.forEach((row, i) => {
       row.triple = this.code[i];
+      row.before = this.code[i - 1];
     });
+    this.explain.textContent = EXPLAIN_HINT;
     // One row is the table's tab stop: it stays where the arrow keys left it.
     if (this.rows.length && !this.rows.some((row) => row.tabIndex === 0)) this.rows[0].tabIndex = 0;
     this.gutter.replaceChildren(this.arrows());
     this.table.hidden = this.code.length === 0;
+    this.explain.hidden = this.code.length === 0;
     this.empty.hidden = this.code.length > 0;
   }
 
@@ -98,8 +112,8 @@ export class CodeView {
       tabindex: -1,
       dataset: { triple: n, line },
       title: n === mainEntry ? 'The main program starts here' : null,
-      onmouseenter: () => this.onHover(row.triple),
-      onfocus: () => this.onHover(row.triple),
+      onmouseenter: () => this.point(row),
+      onfocus: () => this.point(row),
       onclick: () => this.onPick(row.triple),
     },
     el('span', { class: 'num', text: String(n).padStart(NUMBER_WIDTH) }),
@@ -109,6 +123,12 @@ export class CodeView {
     ...operand(triple, 'second', before),
     el('span', { class: 'line', text: line ? String(line) : '' }));
     return row;
+  }
+
+  // A row is pointed at or focused.
+  point(row) {
+    this.explain.textContent = explanation(row.triple, row.before);
+    this.onHover(row.triple);
   }
 
   arrows() {

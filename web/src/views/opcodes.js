@@ -30,6 +30,18 @@ export const OPCODES = [
 
 const MEANING = new Map(OPCODES);
 
+// The legend's entries: opcodes of one family share a line.
+export const LEGEND = [
+  ...['CON'].map((op) => [op, MEANING.get(op)]),
+  ['+ - * / %', 'add, subtract (second from first), multiply, divide (whole numbers) and take the remainder '
+    + 'of the two operands; a - also forms the value that a conditional jump tests'],
+  ...['=[]', ':=', '[]=', '_', 'ARG', 'CALL', 'RET', 'JUMP'].map((op) => [op, MEANING.get(op)]),
+  [Object.keys(TESTS).join(' '), 'continue at the triple the second operand names when the value tested '
+    + `(the first operand, the - just before) is, in turn, ${Object.values(TESTS).join(', ')}; otherwise at the next triple`],
+  ['++ --', 'add 1 to, or subtract 1 from, the counter in this cell (the step of a for loop)'],
+  ['ERROR', MEANING.get('ERROR')],
+];
+
 export function opcodeMeaning(opcode) {
   return MEANING.get(opcode) ?? 'an opcode this view does not know';
 }
