@@ -597,8 +597,9 @@ async function checkLargeProgram(browser, url, examples) {
 async function checkDyingWorker(page) {
   await check('a run that exhausts the memory is reported, and Run works again', async () => {
     await load(page, PROGRAMS.exhausting);
-    const run = await runProgram(page);
-    expect(/fail/i.test(run.headline), `headline: ${run.headline}`);
+    await runProgram(page);
+    const said = await page.$eval('#view-run', (view) => view.textContent);
+    expect(/memory/i.test(said), `the run view says: ${said}`);
     expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the failure');
     await load(page, PROGRAMS.linking);
     const next = await runProgram(page);

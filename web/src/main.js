@@ -31,7 +31,7 @@ function statusText(result) {
   const counts = {};
   for (const d of result.diagnostics) counts[d.kind] = (counts[d.kind] ?? 0) + 1;
   const parts = Object.entries(counts).map(([kind, n]) => `${n} ${kind}${n === 1 ? '' : 's'}`);
-  if (result.diagnostics_omitted) parts.push(`${result.diagnostics_omitted} more`);
+  if (result.diagnostics_omitted) parts.push(`${result.diagnostics_omitted} more not listed`);
   if (result.status === 1) parts.unshift('the parser gave up');
   return parts.length ? parts.join(', ') : 'compiled without problems';
 }
