@@ -732,6 +732,12 @@ async function checkCodeExplained(page) {
     for (const op of opcodes) expect(legend.includes(op), `the legend does not explain ${op}`);
     expect(legend.includes('→') && legend.includes('-1'), 'the legend does not relate → to the listing\'s negative numbers');
   });
+  await check('a program without triples shows no empty table', async () => {
+    await load(page, '');
+    const shown = await page.evaluate(() => ['.code-head', '.code-explain', '#view-code .empty']
+      .map((selector) => `${selector} ${document.querySelector(selector).getClientRects().length > 0}`));
+    expectEqual(shown.join(', '), '.code-head false, .code-explain false, #view-code .empty true', 'what the code view shows');
+  });
 }
 
 async function checkProblemsReadOnce(page) {
