@@ -71,8 +71,9 @@ export class CodeView {
     this.table = el('div', { class: 'code-wrap' }, this.gutter, rows);
     this.empty = el('p', { class: 'empty', text: 'No triples.' });
     // What the triple under the pointer or the focus does: tooltips need a
-    // mouse, this line does not.
-    this.explain = el('p', { class: 'code-explain', 'aria-live': 'polite', text: EXPLAIN_HINT });
+    // mouse, this line does not. It describes the focused row to a screen
+    // reader, without announcing every move of the pointer.
+    this.explain = el('p', { class: 'code-explain', id: 'code-explain', text: EXPLAIN_HINT });
     container.append(legend(), this.table, this.empty, this.explain);
     rows.addEventListener('keydown', (e) => this.onKey(e));
     rows.addEventListener('mouseleave', () => this.onHover(null));
@@ -111,6 +112,7 @@ export class CodeView {
       role: 'option',
       tabindex: -1,
       dataset: { triple: n, line },
+      'aria-describedby': 'code-explain',
       title: n === mainEntry ? 'The main program starts here' : null,
       onmouseenter: () => this.point(row),
       onfocus: () => this.point(row),
