@@ -643,6 +643,8 @@ async function checkDamagedLinks(browser, url) {
       text: `${head}%${tail}` },
     { name: 'a broken character', fragment: `src=${encodeURIComponent(head)}%C3${encodeURIComponent(tail)}`,
       text: `${head}%C3${tail}` },
+    { name: 'a character cut short after a whole one', fragment: `src=${encodeURIComponent(head)}%C3%A9%E2%82${encodeURIComponent(tail)}`,
+      text: `${head}é%E2%82${tail}` },
   ];
   for (const c of cases) {
     await check(`a link with ${c.name}: the page says so and keeps the rest`, async () => {
