@@ -73,7 +73,7 @@ export class CodeView {
     const classes = ['triple'];
     if (n === mainEntry) classes.push('main-entry');
     if (triple.opcode === 'ERROR') classes.push('error-op');
-    const operands = `${column(operandText(triple.opcode, triple.first))}${column(operandText(triple.opcode, triple.second))}`;
+    const operands = `${column(operandText(triple.first))}${column(operandText(triple.second))}`;
     const row = el('div', {
       class: classes.join(' '),
       role: 'option',
