@@ -17,7 +17,7 @@ struct Counts {
     std::FILE *f = std::fopen(path, "a");
     if (!f) return;
     for (int op = 0; op < OP_COUNT; ++op)
-      if (runs[op]) std::fprintf(f, "%s %llu\n", op_names[op], static_cast<unsigned long long>(runs[op]));
+      std::fprintf(f, "%s %llu\n", op_names[op], static_cast<unsigned long long>(runs[op]));
     std::fclose(f);
   }
 };

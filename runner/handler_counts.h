@@ -9,7 +9,7 @@ namespace unitc::runner {
 
 #ifdef UNITC_COUNT_HANDLERS
 // Counts a run of the handler of `op`. At exit the counts of this process
-// are appended, one "name count" line per handler that ran, to the file
+// are appended, one "name count" line per handler, to the file
 // that the environment variable UNITC_HANDLER_COUNTS names (if set).
 void count_handler(Op op);
 #define RUN_COUNT_HANDLER(op) ::unitc::runner::count_handler(op)
