@@ -2,9 +2,12 @@
 #include "runner/handler_counts.h"
 
 #ifdef UNITC_COUNT_HANDLERS
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace unitc::runner {
 namespace {
@@ -14,11 +17,15 @@ struct Counts {
   ~Counts() {
     const char *path = std::getenv("UNITC_HANDLER_COUNTS");
     if (!path) return;
-    std::FILE *f = std::fopen(path, "a");
-    if (!f) return;
+    std::string text;
     for (int op = 0; op < OP_COUNT; ++op)
-      std::fprintf(f, "%s %llu\n", op_names[op], static_cast<unsigned long long>(runs[op]));
-    std::fclose(f);
+      text += std::string(op_names[op]) + " " + std::to_string(runs[op]) + "\n";
+    // One write, so that the lines of test processes running side by side
+    // do not interleave.
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0) return;
+    [[maybe_unused]] ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
   }
 };
 
