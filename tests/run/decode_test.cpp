@@ -90,3 +90,23 @@ TEST(Decode, JoinsAndOperandForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dump shows each unit's entries and both streams, one instruction a
+// line with its name, first triple and weight.
+TEST(Decode, DumpShowsBothStreams) {
+  std::string dump = unitc::dump_decoded(runtest::compile(R"(program d;
+    var x, y : number;
+    procedure p(f); begin f := f + 1 end;
+    begin x := y * 3; p(x) end.)"));
+  EXPECT_NE(dump.find("main program: triple "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("procedure p: triple 1,"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("plain (8 instructions)"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("fused (5 instructions)"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("  arith_mul_abs_abs_abs    t6     w2   a=1 b=3 d=0"), std::string::npos) << dump;
+  // The call stands for its ARG too, and enters p at p's fused entry.
+  EXPECT_NE(dump.find("  call                     t8     w2   a=3 "), std::string::npos) << dump;
+}
+
+}  // namespace
