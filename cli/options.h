@@ -26,6 +26,3 @@ Parsed parse_options(int argc, char **argv, Options &options);
 // The text of --help, and the line that points to it after a usage error.
 extern const char *const help_text;
 extern const char *const usage_hint;
-
-// Exit status of a usage error (BSD's EX_USAGE).
-constexpr int STATUS_USAGE = 64;

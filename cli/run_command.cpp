@@ -54,11 +54,11 @@ bool print_values(const unitc::RunResult &r) {
 
 }  // namespace
 
-int run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
+ExitStatus run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
                 bool trace) {
   if (!compiled.runnable) {
     print_not_run(compiled, display_name);
-    return compiled.status != 0 ? compiled.status : 1;
+    return compiled.status != 0 ? compile_status(compiled) : ExitStatus::syntax_error;
   }
   print_gnu_diagnostics(stderr, display_name, compiled.diagnostics);
   TraceWriter writer;
@@ -70,17 +70,17 @@ int run_command(const unitc::Result &compiled, std::string_view display_name, un
   if (r.outcome == Outcome::refused) {
     std::fprintf(stderr, "%.*s: run refused: %s (--max-cells)\n", static_cast<int>(display_name.size()),
                  display_name.data(), r.message.c_str());
-    return STATUS_RUN_LIMIT;
+    return ExitStatus::run_limit;
   }
-  if (!print_values(r)) return 3;
+  if (!print_values(r)) return ExitStatus::unwritable;
   switch (r.outcome) {
     case Outcome::runtime_error:
       print_stop(display_name, "runtime error", r);
-      return STATUS_RUNTIME_ERROR;
+      return ExitStatus::runtime_error;
     case Outcome::step_limit:
       print_stop(display_name, "stopped", r);
-      return STATUS_RUN_LIMIT;
+      return ExitStatus::run_limit;
     default:
-      return 0;
+      return ExitStatus::ok;
   }
 }

@@ -10,6 +10,14 @@ namespace {
 
 using unitc::SymbolKind;
 
+// A table entry's kind code becomes the public kind by value.
+static_assert(static_cast<int>(SymbolKind::none) == KIND_NONE);
+static_assert(static_cast<int>(SymbolKind::unit) == KIND_UNIT);
+static_assert(static_cast<int>(SymbolKind::constant) == KIND_CONST);
+static_assert(static_cast<int>(SymbolKind::procedure) == KIND_PROC);
+static_assert(static_cast<int>(SymbolKind::variable) == KIND_VAR);
+static_assert(static_cast<int>(SymbolKind::formal) == KIND_FORMAL);
+
 unitc::Symbol symbol_of(const Compilation &c, int k) {
   const symtab_type &e = c.symtab[k];
   unitc::Symbol s;

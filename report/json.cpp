@@ -58,8 +58,25 @@ Json span_json(const Span &s) {
               {"end_column", s.end.column}};
 }
 
-Json operand_json(const Operand &o) {
-  return Json{{"prefix", std::string(1, o.prefix)}, {"kind", kind_name(o.kind())}, {"value", o.value}};
+const char *role_name(OperandRole r) {
+  switch (r) {
+    case OperandRole::number: return "number";
+    case OperandRole::value: return "value";
+    case OperandRole::cell: return "cell";
+    case OperandRole::reference: return "reference";
+    case OperandRole::array: return "array";
+    case OperandRole::target: return "target";
+    case OperandRole::entry: return "entry";
+    case OperandRole::none: break;
+  }
+  return "none";
+}
+
+Json operand_json(const Operand &o, OperandRole role) {
+  return Json{{"prefix", std::string(1, o.prefix)},
+              {"kind", kind_name(o.kind())},
+              {"value", o.value},
+              {"role", role_name(role)}};
 }
 
 Json symbol_json(const Symbol &s) {
@@ -77,12 +94,14 @@ std::string dump(const Json &j) {
 
 std::string compile_json(const Result &r) {
   Json code = Json::array();
-  for (size_t t = 0; t < r.code.size(); ++t) {
-    const Triple &k = r.code[t];
-    code.push_back(Json{{"triple", t + 1},
+  for (int t = 1; t <= static_cast<int>(r.code.size()); ++t) {
+    const Triple &k = r.code[t - 1];
+    code.push_back(Json{{"triple", t},
                         {"opcode", opcode_name(k.opcode)},
-                        {"first", operand_json(k.first)},
-                        {"second", operand_json(k.second)},
+                        {"first", operand_json(k.first, operand_role(r.code, t, 1))},
+                        {"second", operand_json(k.second, operand_role(r.code, t, 2))},
+                        {"yields", opcode_info(k.opcode).yields},
+                        {"target", jump_target(k)},
                         {"listed_line", k.listed_line},
                         {"span", span_json(k.span)}});
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runner/dump.h"
 #include "runner/execute.h"
 #include "runner/inspect.h"
 #include "runner/memory.h"
@@ -119,5 +120,7 @@ RunResult run(const Result &compiled, const RunOptions &options) {
   collect_globals(compiled, m.cells, result);
   return result;
 }
+
+std::string dump_decoded(const Result &compiled) { return runner::dump_program(runner::decode(compiled)); }
 
 }  // namespace unitc

@@ -68,6 +68,41 @@ constexpr int OPCODE_COUNT = static_cast<int>(Opcode::error) + 1;
 // The opcode as the listing prints it ("" for none).
 const char *opcode_name(Opcode op);
 
+// What an operand of a triple holds. A reference to a triple t is written
+// -t (space prefix); the roles say which kind of reference it is.
+enum class OperandRole : std::uint8_t {
+  none,       // unused (0)
+  number,     // a plain number, even when negative: a literal, a count of arguments or cells
+  value,      // read: a variable's cell ("M", "S") or the value of triple t
+  cell,       // a variable's cell that the triple assigns or steps
+  reference,  // a variable handed to the call that follows, by reference
+  array,      // the first cell of an array
+  target,     // the triple t that a jump leads to (0 until it is filled in)
+  entry,      // the first triple t of the procedure that a call runs
+};
+
+// Each opcode's properties, as every reader of triples needs them: the
+// runner's decoder and trace, the JSON document and, through it, the page.
+struct OpcodeInfo {
+  Opcode opcode = Opcode::none;
+  const char *name = "";  // as the listing prints it
+  OperandRole first = OperandRole::none;
+  OperandRole second = OperandRole::none;
+  // The triple is continued by a "_" right after it, whose first operand
+  // has this role; none when no "_" follows.
+  OperandRole continued = OperandRole::none;
+  // Other triples read the triple's value as -t.
+  bool yields = false;
+  // Which operand holds the jump target: 1 first, 2 second, 0 none.
+  int target_operand() const {
+    return first == OperandRole::target ? 1 : second == OperandRole::target ? 2 : 0;
+  }
+};
+
+// The properties of `op`; an opcode outside the enumeration gets those of
+// `none`.
+const OpcodeInfo &opcode_info(Opcode op);
+
 // What an operand refers to, from its prefix character.
 enum class OperandKind : std::uint8_t {
   global,  // 'M': a cell of the global area, numbered from 1
@@ -99,6 +134,15 @@ struct Triple {
   // `a / b`, for ":=" the assignment, for a loop's jumps the loop.
   Span span;
 };
+
+// The role of operand 1 or 2 of triple t (numbered from 1) of `code`. The
+// first operand of a "_" takes the role that the triple before it gives its
+// continuation (none when that triple has none).
+OperandRole operand_role(const std::vector<Triple> &code, int t, int operand);
+
+// The triple that a jump leads to: 0 when `triple` is no jump, or when its
+// target is not filled in.
+int jump_target(const Triple &triple);
 
 // ---- Symbols ----
 
@@ -244,6 +288,11 @@ struct RunResult {
 };
 
 RunResult run(const Result &compiled, const RunOptions &options = {});
+
+// What the runner decodes the code table into, as text: its instruction
+// streams, one instruction a line, with the names of the instruction
+// forms. For reading what a run will do; the format may change.
+std::string dump_decoded(const Result &compiled);
 
 // What `unitc --run` prints on standard output: one line per global
 // variable, `dist = 1600 m`, `i = 5` (no unit for number) or

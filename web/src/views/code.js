@@ -27,7 +27,7 @@ function rowKey(triple, mainEntry, before) {
 // An operand with its meaning, then the blanks that pad it to its column
 // (at least one).
 function operand(triple, which, before) {
-  const text = operandText(triple.opcode, triple[which]);
+  const text = operandText(triple[which]);
   return [el('span', { class: 'operand', text, title: operandMeaning(triple, which, before) }),
     ' '.repeat(Math.max(1, OPERAND_WIDTH - text.length))];
 }

@@ -68,10 +68,11 @@ export function operandMeaning(triple, which, before) {
   }
   if (op === 'CON') return which === 'first' ? `the literal value ${n}` : 'not used';
   if (op === 'CALL') return which === 'first' ? `${n} argument${n === 1 ? '' : 's'}` : `a frame of ${n} cell${n === 1 ? '' : 's'}`;
-  const jumpOperand = (op === 'JUMP' && which === 'first') || (op in TESTS && which === 'second');
+  // The compiler says which operand is a jump's target and which a call's entry.
+  const jumpOperand = operand.role === 'target';
   if (n < 0) {
     if (jumpOperand) return `jumps to triple ${-n} (the listing writes ${n})`;
-    if (op === '_' && before?.opcode === 'CALL') return `the procedure's entry: triple ${-n} (the listing writes ${n})`;
+    if (operand.role === 'entry') return `the procedure's entry: triple ${-n} (the listing writes ${n})`;
     return `the value of triple ${-n} (the listing writes ${n})`;
   }
   if (jumpOperand && n === 0) return 'no target yet: filled in when the construct closes';
