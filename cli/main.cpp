@@ -61,7 +61,7 @@ int run_program(std::FILE *source, const Options &o, const std::string &name) {
   unitc::RunOptions options;
   options.max_cells = o.max_cells;
   options.max_steps = o.max_steps;
-  return run_command(r, name, options, o.trace);
+  return run_command(r, name, options, o.trace, o.break_lines);
 }
 
 }  // namespace

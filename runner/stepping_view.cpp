@@ -45,7 +45,10 @@ class Describer {
     Activation a = activation(m_, k);
     Frame f;
     f.triple = p_.plain[a.pc].triple;
-    if (f.triple >= 1) f.span = compiled_.code[f.triple - 1].span;
+    if (f.triple >= 1) {
+      f.span = compiled_.code[f.triple - 1].span;
+      f.line = triple_line(compiled_.code[f.triple - 1]);
+    }
     const std::int32_t *c = m_.cells.data();
     for (int t : values) {
       runner::Place place = p_.value_place[t];

@@ -52,6 +52,7 @@ struct Frame {
   // "CALL" it is waiting on in a caller.
   int triple = 0;
   Span span;              // that triple's construct
+  int line = 0;           // its source line, as the trace gives it
   std::vector<FrameFormal> formals;
   std::vector<FrameVariable> locals;
   // The value triples of this activation that have run, with the value
