@@ -261,6 +261,23 @@ TEST(Stepping, StepOverRunsCallsAndStaysInTheFrame) {
   EXPECT_EQ(over.globals[1].cells[0], 2);  // b
 }
 
+TEST(Stepping, StepOverARecursiveCallWaitsForItsOwnReturn) {
+  // The triple after fact's recursive call is reached first in the deeper
+  // activations, as each returns to its caller; only the return to the
+  // activation that stepped ends the step.
+  unitc::Result compiled = runtest::compile(recursion);
+  unitc::Debugger d(compiled);
+  d.break_at_line(12);
+  ASSERT_EQ(d.resume().frames.size(), 2u);  // in fact(5), at its call of fact(4)
+  d.break_at_line(12, false);
+  const unitc::DebugState &s = d.step_over();
+  EXPECT_EQ(s.reason, Reason::step);
+  EXPECT_EQ(s.line, 13);
+  ASSERT_EQ(s.frames.size(), 2u);
+  EXPECT_EQ(s.frames.back().formals[0].value, 5);
+  EXPECT_EQ(s.globals[1].cells[0], 24);  // f = 4!, not yet times 5
+}
+
 TEST(Stepping, StepOverStopsAtABreakpointInsideTheCall) {
   unitc::Result compiled = runtest::compile(calls);
   unitc::Debugger d(compiled);
