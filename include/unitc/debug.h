@@ -56,7 +56,10 @@ struct Frame {
   std::vector<FrameFormal> formals;
   std::vector<FrameVariable> locals;
   // The value triples of this activation that have run, with the value
-  // each computed last, in triple order.
+  // each computed last, in triple order. Cells start at 0 in each
+  // activation, so after a run at full speed (resume, over, out) a triple
+  // that computed 0 there is not told from one that has not run, and is
+  // left out; steps of one triple or one line see every triple.
   std::vector<TripleValue> values;
 };
 
