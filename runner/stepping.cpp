@@ -35,7 +35,7 @@ Debugger::Run::Run(const Result &compiled_, const RunOptions &options_) : compil
   int n = static_cast<int>(compiled.code.size());
   for (const runner::Unit &u : program->units) {
     std::vector<int> values;
-    for (int t = std::max(u.first, 1); t <= n && compiled.code[t - 1].opcode != Opcode::ret; ++t)
+    for (int t = u.first; t >= 1 && t <= n && compiled.code[t - 1].opcode != Opcode::ret; ++t)
       if (runner::keeps_value(compiled.code[t - 1].opcode)) values.push_back(t);
     unit_values.push_back(std::move(values));
   }

@@ -52,7 +52,9 @@ class Describer {
     const std::int32_t *c = m_.cells.data();
     for (int t : values) {
       runner::Place place = p_.value_place[t];
-      std::int32_t v = place.mode == runner::Mode::abs ? c[place.at] : c[a.base + place.at];
+      std::int64_t at = place.mode == runner::Mode::abs ? place.at : a.base + place.at;
+      if (at < 0 || at >= static_cast<std::int64_t>(m_.cells.size())) continue;
+      std::int32_t v = c[at];
       // Cells start at 0 in every activation: one that is not 0 has been written.
       if (v != 0 || seen.count(t)) f.values.push_back({t, v});
     }
@@ -72,7 +74,8 @@ class Describer {
   FrameFormal formal(const Symbol &s, std::int32_t bound) const {
     FrameFormal f;
     f.name = s.name;
-    f.value = m_.cells[static_cast<std::uint32_t>(bound)];
+    if (bound < 0 || static_cast<std::size_t>(bound) >= m_.cells.size()) return f;
+    f.value = m_.cells[static_cast<std::size_t>(bound)];
     if (bound < p_.global_cells) {
       f.cell = bound + 1;
       if (const Symbol *v = variable_at(compiled_.globals, bound)) name_bound(f, *v, bound - (v->base - 1));
