@@ -62,7 +62,7 @@ ExitStatus run_program(std::FILE *source, const Options &o, const std::string &n
   unitc::RunOptions options;
   options.max_cells = o.max_cells;
   options.max_steps = o.max_steps;
-  return run_command(r, name, options, o.trace);
+  return run_command(r, name, options, o.trace, o.break_lines);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/break_report.h"
 #include "cli/gnu_diagnostics.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool print_values(const unitc::RunResult &r) {
 }  // namespace
 
 ExitStatus run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
-                bool trace) {
+                       bool trace, const std::vector<int> &break_lines) {
   if (!compiled.runnable) {
     print_not_run(compiled, display_name);
     return compiled.status != 0 ? compile_status(compiled) : ExitStatus::syntax_error;
@@ -63,7 +64,9 @@ ExitStatus run_command(const unitc::Result &compiled, std::string_view display_n
   print_gnu_diagnostics(stderr, display_name, compiled.diagnostics);
   TraceWriter writer;
   if (trace) options.trace = [&writer](std::string_view line) { writer.add(line); };
-  unitc::RunResult r = unitc::run(compiled, options);
+  unitc::RunResult r = break_lines.empty() ? unitc::run(compiled, options)
+                                           : run_with_breaks(compiled, display_name, options, break_lines,
+                                                             [&writer] { writer.flush(); });
   writer.flush();
 
   using Outcome = unitc::RunResult::Outcome;

@@ -2,6 +2,7 @@
 // diagnostics, run it, print the final values and how the run ended.
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "cli/status.h"
 #include "unitc/unitc.h"
@@ -11,6 +12,7 @@
 // that did not finish ended; standard output gets the final values. Returns
 // ok when the program ran to its end; the compilation's own status, or
 // syntax_error, when it was not run (a program with errors); runtime_error;
-// run_limit when a limit stopped or refused it.
+// run_limit when a limit stopped or refused it. With `break_lines`, each
+// arrival at one of them is reported on standard error (see break_report.h).
 ExitStatus run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
-                bool trace);
+                       bool trace, const std::vector<int> &break_lines = {});

@@ -92,7 +92,7 @@ Stop run_loop(Machine &m) {
   std::size_t calls_room = m.calls.size();
   std::int64_t budget = m.budget;
   int unit = m.unit;
-  std::int32_t acc = 0;  // the value the last instruction computed
+  std::int32_t acc = m.acc;  // the value the last instruction computed
   Fault fault = Fault::none;
   const bool tracing = m.trace != nullptr;
   const Instr *traced = nullptr;  // the instruction running while tracing
@@ -302,6 +302,7 @@ stopped:
   m.depth = depth;
   m.budget = tracing ? m.initial_budget - traced_steps : budget;
   m.unit = unit;
+  m.acc = acc;
   return Stop{fault, ip};
 
 #undef VAL
