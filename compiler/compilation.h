@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "codegen/code.h"
-#include "compiler/analysis.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "parser/actions.h"
@@ -20,6 +19,8 @@
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
+
+struct AnalysisRecorder;  // compiler/analysis.h
 
 struct Compilation : ScanState, SymbolState, CodeState, ActionState {
   Listing out;

@@ -4,6 +4,7 @@
 // of the program.
 #include "codegen/code.h"
 #include "codegen/listing.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "symbols/symtab.h"

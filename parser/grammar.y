@@ -29,6 +29,7 @@ struct Compilation;
 
 %code {
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "symbols/symtab.h"
