@@ -68,8 +68,10 @@ unitc::Position read_position(const Compilation &c) {
 
 }  // namespace
 
+void AnalysisRecorderDelete::operator()(AnalysisRecorder *r) const { delete r; }
+
 void start_analysis(Compilation &c) {
-  c.analysis = std::make_unique<AnalysisRecorder>();
+  c.analysis.reset(new AnalysisRecorder);
   AnalysisRecorder &r = *c.analysis;
   r.declaration_of.assign(SYMTAB_SIZE, -1);
   unitc::Scope program;
