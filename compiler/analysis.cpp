@@ -107,7 +107,9 @@ void AnalysisRecorder::name(Compilation &c, int k, int length) {
 }
 
 void AnalysisRecorder::program_heading(Compilation &c) {
-  if (c.lookahead) program_keyword = *c.lookahead;
+  if (!c.lookahead) return;
+  program_keyword = *c.lookahead;
+  data.scopes[0].extent.begin = program_keyword.begin;
 }
 
 void AnalysisRecorder::declaration(Compilation &c, const YYLTYPE &where) {
@@ -134,6 +136,11 @@ void AnalysisRecorder::declaration(Compilation &c, const YYLTYPE &where) {
   o->is_declaration = true;
 }
 
+void AnalysisRecorder::procedure_start(Compilation &c) {
+  program_declarations_end(c.construct->end);
+  procedure_heading = c.lookahead ? c.lookahead->begin : c.construct->end;
+}
+
 void AnalysisRecorder::procedure(Compilation &c, const YYLTYPE &where) {
   int before = static_cast<int>(data.declarations.size());
   declaration(c, where);
@@ -141,7 +148,7 @@ void AnalysisRecorder::procedure(Compilation &c, const YYLTYPE &where) {
   unitc::Scope s;
   s.procedure = entered ? before : -1;
   s.parent = 0;
-  s.extent.begin = where.begin;  // the heading's start is known at the end
+  s.extent.begin = procedure_heading;
   scope = static_cast<int>(data.scopes.size());
   if (entered) data.declarations[before].procedure_scope = scope;
   data.scopes.push_back(s);

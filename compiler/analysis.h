@@ -29,12 +29,15 @@ struct AnalysisRecorder {
   bool program_declarations_ended = false;
   // The PROGRAM keyword, while the name after it is still to come.
   unitc::Span program_keyword;
+  // Where the heading of the procedure being declared begins.
+  unitc::Position procedure_heading;
   // Spans of the arguments read since the last call.
   std::vector<unitc::Span> arguments;
 
   void name(Compilation &c, int k, int length);
   void program_heading(Compilation &c);
   void declaration(Compilation &c, const YYLTYPE &where);
+  void procedure_start(Compilation &c);
   void procedure(Compilation &c, const YYLTYPE &where);
   void procedure_body(Compilation &c);
   void procedure_end(Compilation &c);
@@ -72,6 +75,11 @@ inline void record_program_heading(Compilation &c) {
 inline void record_declaration(Compilation &c, const YYLTYPE &where) {
   if (c.analysis) c.analysis->declaration(c, where);
 }
+// A procedure declaration starts (its PROCEDURE keyword is the lookahead
+// token); the program's own declarations have ended.
+inline void record_procedure_start(Compilation &c) {
+  if (c.analysis) c.analysis->procedure_start(c);
+}
 // A procedure's name was declared (or rejected): its scope opens.
 inline void record_procedure(Compilation &c, const YYLTYPE &where) {
   if (c.analysis) c.analysis->procedure(c, where);
@@ -88,7 +96,7 @@ inline void record_var_group(Compilation &c) {
   if (c.analysis) c.analysis->var_group(c);
 }
 // Where the program's own declarations end (before its first procedure, a
-// stray semicolon or its statements); the first call counts.
+// stray semicolon or its statements); the first report counts.
 inline void record_program_declarations_end(Compilation &c, unitc::Position where) {
   if (c.analysis) c.analysis->program_declarations_end(where);
 }

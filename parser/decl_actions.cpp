@@ -178,7 +178,7 @@ void null_declaration(Compilation &c, const YYLTYPE &where) {
 }
 
 void begin_procedure(Compilation &c) {
-  record_program_declarations_end(c, c.construct->end);
+  record_procedure_start(c);
   c.base = 0;
 }
 

@@ -244,7 +244,7 @@ const DeclarationCase declaration_cases[] = {
       "procedure 1 in 0 from 3:1 to 5:10, var at 4:13 (no var part)",
       "procedure -1 in 0 from 6:1 to 7:10, var at 6:16 (no var part)"}},
     {"a program cut short by a syntax error: the scopes still open end where the reading "
-     "stopped, and the unfinished procedure's extent starts at its name",
+     "stopped",
      "program p;\n"
      "procedure q(a);\n"
      "var v: number;\n"
@@ -253,7 +253,7 @@ const DeclarationCase declaration_cases[] = {
       "formal a a number (scope 1 at 2:13) base 1 size 0 low 0",
       "variable v v number (scope 1 at 3:5) base 2 size 0 low 0"},
      {"procedure -1 in -1 from 1:1 to 5:1, var at 1:11 (no var part)",
-      "procedure 0 in 0 from 2:11 to 5:1, var at 3:14 (var part)"}},
+      "procedure 0 in 0 from 2:1 to 5:1, var at 3:14 (var part)"}},
 };
 
 TEST(AnalysisDeclarations, KeepTheirDataAndScopes) {
