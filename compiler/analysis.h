@@ -65,8 +65,9 @@ unitc::Analysis finish_analysis(Compilation &c);
 inline void record_name(Compilation &c, int k, int length) {
   if (c.analysis) c.analysis->name(c, k, length);
 }
-// The table was reset at the PROGRAM keyword: the next identifier is the
-// program's name, which names nothing.
+// The table was reset. When that happens at the PROGRAM keyword (the token
+// just read), the next identifier is the program's name, which names
+// nothing.
 inline void record_program_heading(Compilation &c) {
   if (c.analysis) c.analysis->program_heading(c);
 }
@@ -117,6 +118,15 @@ inline void record_cast(Compilation &c, YYSTYPE value, const YYLTYPE &braces) {
 inline void record_parenthesized(Compilation &c, YYSTYPE value, const YYLTYPE &open,
                                  const YYLTYPE &close) {
   if (c.analysis) c.analysis->parenthesized(c, value, open, close);
+}
+// A cast of a parenthesised expression: the parentheses keep the unit of
+// the `contents`, the cast gives `value` its own.
+inline void record_parenthesized_cast(Compilation &c, YYSTYPE contents, YYSTYPE value,
+                                      const YYLTYPE &braces, const YYLTYPE &open,
+                                      const YYLTYPE &close) {
+  if (!c.analysis) return;
+  c.analysis->parenthesized(c, contents, open, close);
+  c.analysis->cast(c, value, braces);
 }
 // An assignment to entry k, its target over `name` and `subscript`.
 inline void record_assignment(Compilation &c, int k, YYSTYPE value, const YYLTYPE &name,
