@@ -8,6 +8,7 @@
 // (ScanState in the scanner, ActionState with the actions, SymbolState and
 // CodeState with their tables); the object joins them.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "codegen/code.h"
@@ -18,6 +19,13 @@
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
+
+struct AnalysisRecorder;  // compiler/analysis.h
+// Frees a recorder where its type is complete, so that whoever makes a
+// Compilation need not know it.
+struct AnalysisRecorderDelete {
+  void operator()(AnalysisRecorder *r) const;
+};
 
 struct Compilation : ScanState, SymbolState, CodeState, ActionState {
   Listing out;
@@ -34,6 +42,8 @@ struct Compilation : ScanState, SymbolState, CodeState, ActionState {
   // The parser's stacks once they outgrow their first 200 entries, held
   // here so that a compilation that stops in the middle still frees them.
   void *parser_stacks[2];
+  // The analysis for editors, while one is being recorded.
+  std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
 };
 
 // The compiler's diagnostics with their places. All of them print to the

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "grammar.hpp"
 
@@ -96,7 +97,7 @@ void remember_procedure(Compilation &c, int p) {
 
 namespace unitc {
 
-Result compile(Source source, ListingSink sink) {
+Result compile(Source source, ListingSink sink, const CompileOptions &options) {
   Result r;
   auto c = std::make_unique<Compilation>();
   switch (sink.kind) {
@@ -108,6 +109,7 @@ Result compile(Source source, ListingSink sink) {
   c->from_bytes = source.file == nullptr;
   c->file = source.file;
   c->bytes = source.text;
+  if (options.analysis) start_analysis(*c);
   try {
     Closer closer{*c};
     scanner_open(*c);
@@ -129,6 +131,7 @@ Result compile(Source source, ListingSink sink) {
     }
   }
   collect_results(*c, r);
+  r.analysis = finish_analysis(*c);
   return r;
 }
 

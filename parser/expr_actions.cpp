@@ -2,6 +2,7 @@
 // expression's value is an operand (a cell, or a reference to the triple
 // that computes it) and a unit; every operator emits one triple.
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
@@ -19,6 +20,7 @@ YYSTYPE translate_arith(Compilation &c, Opcode opcode, YYSTYPE left, YYSTYPE rig
                         const YYLTYPE &op) {
   YYSTYPE v = left;
   v.uval = check_units(c, left.uval, right.uval, op);
+  record_combined(c, left.uval, right.uval, v.uval, op);
   v.ival = -c.triple;
   v.prefix = ' ';
   emit(c, opcode, left.prefix, left.ival, right.prefix, right.ival);

@@ -2,6 +2,7 @@
 // checks the names it uses, emits its triples after those of its
 // expressions, and back-patches the jumps of the construct it closes.
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
@@ -40,6 +41,7 @@ void translate_assignment(Compilation &c, int k, YYSTYPE subscript, YYSTYPE valu
 
 void translate_argument(Compilation &c, int k, const YYLTYPE &where) {
   const symtab_type &s = c.symtab[k];
+  record_argument(c, where);
   if (is_simple_variable(s)) emit(c, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
   else error(c, where, "argument must be simple variable");
 }
@@ -47,6 +49,7 @@ void translate_argument(Compilation &c, int k, const YYLTYPE &where) {
 // The arguments' "ARG" triples are already emitted, in order. The count of
 // arguments is not compared with the procedure's formals.
 void translate_call(Compilation &c, int k, const YYLTYPE &where) {
+  record_call(c, where);
   const symtab_type &s = c.symtab[k];
   if (s.type == KIND_PROC) {
     emit(c, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);

@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
@@ -17,7 +18,9 @@ int setid(Compilation &c, const char *text, int length) {
   c.idname[n] = '\0';
   c.id_text = text;
   c.id_length = length;
-  return lookup_idname(c);
+  int k = lookup_idname(c);
+  record_name(c, k, length);
+  return k;
 }
 
 int scan_integer(const char *digits, int length) {

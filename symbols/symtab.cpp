@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 
 const char *const type_names[6] = {"NONE  ", "UNIT  ", "CONST ", "PROC  ", "VAR   ", "FORMAL"};
@@ -20,6 +21,7 @@ void basicinit(Compilation &c) {
   c.symsize = 1;
   code_reset(c);
   c.base = 0;
+  record_program_heading(c);
 }
 
 // Appends an entry named idname at the current level with unit "number" and
