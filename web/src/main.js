@@ -7,6 +7,7 @@ import { compileModule, loadCompiler } from './compiler.js';
 import { diagnosticCount } from './diagnostics.js';
 import { createEditor } from './editor.js';
 import { readSource, writeSource } from './fragment.js';
+import { nameFeatures } from './hover.js';
 import { Notice } from './notice.js';
 import { Runner, workerScript } from './runner.js';
 import { Tabs } from './tabs.js';
@@ -72,12 +73,14 @@ class Playground {
     // A link's program is in the address already.
     this.addressSource = linked?.text ?? null;
     const start = linked?.text ?? this.example(DEFAULT_EXAMPLE)?.source ?? examples[0]?.source ?? '';
+    this.names = nameFeatures({ ensureCurrent: () => this.refreshIfChanged() });
     this.editor = createEditor($('editor'), {
       doc: start,
       onChange: () => this.schedule(),
       onCursorLine: (line) => this.codeView.highlightLine(line),
       onHoverLine: (line) => this.codeView.highlightLine(line || this.cursorLine()),
       onRun: () => this.run(),
+      extensions: this.names.extension,
     });
     this.wireControls();
     this.refresh();
@@ -133,7 +136,7 @@ class Playground {
     const source = this.editor.text();
     let result;
     try {
-      result = this.compiler.compile(source);
+      result = this.compiler.compile(source, { analysis: true });
     } catch (error) {
       $('status').textContent = `The compiler failed: ${error.message}`;
       return;
@@ -147,6 +150,7 @@ class Playground {
     renderProblems($('view-problems'), result, (span) => this.editor.select(span));
     this.tabs.label('problems', `Problems (${diagnosticCount(result)})`);
     this.editor.showDiagnostics(result.diagnostics);
+    this.names.show(this.editor.view, result.analysis);
     $('run').disabled = false;
     this.scheduleAddress(source);
     const select = $('examples');
