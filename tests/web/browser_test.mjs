@@ -961,6 +961,16 @@ async function checkNames(page) {
     await page.waitForFunction(() => document.querySelectorAll('.cm-content .cm-occurrence').length > 0, null, { timeout: 5000 });
     expectEqual(await markedOccurrences(page), '*4:5 dist, 12:5 Dist, 13:3 di_st, 13:13 dist, 16:12 dist', 'the marked occurrences');
   });
+  await check('a program too long to describe says so, and its marks and hovers are gone', async () => {
+    await load(page, statements(40));
+    const status = await page.$eval('#status', (e) => e.textContent);
+    expect(/hover and go to definition are off/.test(status), `the status: ${status}`);
+    await page.evaluate(() => {
+      const view = window.playground.editor.view;
+      view.dispatch({ selection: { anchor: view.state.doc.line(4).from + 3 } });
+    });
+    expectEqual(await markedOccurrences(page), '', 'the marked occurrences');
+  });
   await check('a jump straight after typing, before the pause is over, reads the new text', async () => {
     await load(page, PROGRAMS.names);
     await clickLine(page, 12);

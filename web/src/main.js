@@ -22,6 +22,11 @@ const DEBOUNCE_MS = 150;
 // The pause before the address is updated: replacing it is slow for a long
 // program, and it need not hold up the views.
 const ADDRESS_DELAY_MS = 400;
+// The longest program (in characters) whose names the editor describes:
+// the compiler's analysis makes its document about five times larger, and
+// beyond this size writing and reading it would slow every keystroke by a
+// tenth of a second or more.
+const ANALYSIS_LIMIT = 32 * 1024;
 // The example shown when the address holds no program.
 const DEFAULT_EXAMPLE = 'speed';
 
@@ -136,7 +141,7 @@ class Playground {
     const source = this.editor.text();
     let result;
     try {
-      result = this.compiler.compile(source, { analysis: true });
+      result = this.compiler.compile(source, { analysis: source.length <= ANALYSIS_LIMIT });
     } catch (error) {
       $('status').textContent = `The compiler failed: ${error.message}`;
       return;
@@ -156,7 +161,8 @@ class Playground {
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';
     this.lastRefreshMs = performance.now() - started;
-    $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms`;
+    const names = result.analysis ? '' : ` · hover and go to definition are off above ${ANALYSIS_LIMIT / 1024} kB`;
+    $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms${names}`;
   }
 
   // Keeps the program in the address once typing pauses: not when the
