@@ -1001,8 +1001,30 @@ async function saveScreenshots(browser, url) {
   await mkdir(args.shots, { recursive: true });
   for (const scheme of ['light', 'dark']) {
     const opened = await openPage(browser, url, { colorScheme: scheme });
-    await clickLine(opened.page, 16);
-    await opened.page.screenshot({ path: join(args.shots, `playground-${scheme}.png`) });
+    // speed.u with the cursor on `dist` in line 16: its triples linked, its
+    // occurrences marked.
+    const { page } = opened;
+    const source = await page.evaluate(() => window.playground.editor.text());
+    const lines = source.split('\n');
+    const line = (text) => lines.findIndex((l) => l.includes(text)) + 1;
+    const first = line('dist := lap');
+    const dist = await characterPoint(page, { line: first, column: lines[first - 1].indexOf('dist') + 2 });
+    await page.mouse.click(dist.x, dist.y);
+    await page.screenshot({ path: join(args.shots, `playground-${scheme}.png`) });
+    // The hover on an array, with the cursor on another `dist`: the
+    // editor's part of the page.
+    await page.evaluate((l) => {
+      const view = window.playground.editor.view;
+      const at = view.state.doc.line(l);
+      view.dispatch({ selection: { anchor: at.from + at.text.indexOf('dist') + 1 } });
+    }, line('dist := dist /'));
+    const array = line('time + t[k]');
+    const point = await characterPoint(page, { line: array, column: lines[array - 1].indexOf('t[k]') + 1 });
+    await page.mouse.move(point.x, point.y);
+    await page.waitForSelector('.cm-tooltip-hover .cm-name-info', { timeout: 5000 });
+    const box = await page.locator('#editor').boundingBox();
+    await page.screenshot({ path: join(args.shots, `playground-hover-${scheme}.png`),
+      clip: { x: box.x, y: box.y, width: Math.min(box.width, 760), height: Math.min(box.height, 560) } });
     await opened.close();
   }
   console.log(`  screenshots in ${args.shots}`);

@@ -40,7 +40,10 @@ const theme = EditorView.theme({
   '.cm-runtime-error-line': { backgroundColor: 'var(--error-bg)' },
   '.cm-occurrence': { backgroundColor: 'var(--occurrence)', borderRadius: '2px' },
   '.cm-occurrence-declaration': { outline: '1px solid var(--occurrence-edge)' },
-  '.cm-tooltip': { backgroundColor: 'var(--bg-soft)', color: 'var(--fg)', border: '1px solid var(--border)' },
+  '.cm-tooltip': {
+    backgroundColor: 'var(--bg-soft)', color: 'var(--fg)', border: '1px solid var(--border)',
+    borderRadius: '4px', boxShadow: '0 2px 8px rgba(0, 0, 0, 0.18)',
+  },
   '.cm-name-info': { padding: '4px 8px', maxWidth: '40em' },
   '.cm-name-title': { fontFamily: 'var(--mono)', fontWeight: '600' },
   '.cm-name-detail': { color: 'var(--fg-soft)' },
