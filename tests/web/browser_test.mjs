@@ -905,6 +905,13 @@ async function checkNames(page) {
       expectEqual(await hoverText(page, c.at), c.text, 'the hover');
     });
   }
+  await check('hover after non-ASCII text on the line finds the name (columns in bytes)', async () => {
+    const source = 'program wide;\nunits m;\nvar x : m;\nbegin\n  (* é → 😀 *) x := 1\nend.\n';
+    await load(page, source);
+    const column = source.split('\n')[4].indexOf('x :=') + 1;
+    expectEqual(await hoverText(page, { line: 5, column }), 'variable x : m | global', 'the hover');
+    await load(page, PROGRAMS.names);
+  });
   await page.mouse.move(5, 5);
 
   // Each jump starts from the other end of the program, so that a jump
