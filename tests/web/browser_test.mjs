@@ -794,9 +794,9 @@ async function checkRunReuse(page) {
       const compiler = window.playground.compiler;
       const compile = compiler.compile.bind(compiler);
       window.compiles = 0;
-      compiler.compile = (source) => {
+      compiler.compile = (...given) => {
         window.compiles++;
-        return compile(source);
+        return compile(...given);
       };
     });
     await runProgram(page);
