@@ -912,6 +912,22 @@ async function checkNames(page) {
     expectEqual(await hoverText(page, { line: 5, column }), 'variable x : m | global', 'the hover');
     await load(page, PROGRAMS.names);
   });
+  await check('hover on parentheses that close on a later line gives their unit, and on the space inside them nothing', async () => {
+    const source = 'program lines;\nunits m;\nvar x : m;\nbegin\n  x := (x\n    + x)\nend.\n';
+    await load(page, source);
+    try {
+      expectEqual(await hoverText(page, { line: 5, column: 8 }), 'expression : m | the unit of this expression', 'the hover on (');
+      expectEqual(await hoverText(page, { line: 6, column: 8 }), 'expression : m | the unit of this expression', 'the hover on )');
+      await page.mouse.move(5, 5);
+      await page.waitForSelector('.cm-tooltip-hover .cm-name-info', { state: 'detached', timeout: 5000 });
+      const blank = await characterPoint(page, { line: 6, column: 3 });
+      await page.mouse.move(blank.x, blank.y);
+      await page.waitForTimeout(1000);
+      expectEqual(String(await page.$$eval('.cm-tooltip-hover .cm-name-info', (all) => all.length)), '0', 'tooltips on blank space');
+    } finally {
+      await load(page, PROGRAMS.names);
+    }
+  });
   await page.mouse.move(5, 5);
 
   // Each jump starts from the other end of the program, so that a jump

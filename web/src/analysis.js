@@ -69,11 +69,12 @@ export class ProgramAnalysis {
 
   operatorAt(x, at) {
     if (!within(x.op, at, false)) return false;
-    const parenthesised = compare(begin(x.op), begin(x.span)) === 0 && compare(end(x.op), end(x.span)) === 0
-      && x.op.end_column - x.op.column > 1 && x.op.line === x.op.end_line;
+    // Only a parenthesised expression is its own "operator".
+    const parenthesised = compare(begin(x.op), begin(x.span)) === 0 && compare(end(x.op), end(x.span)) === 0;
     if (!parenthesised) return true;
     // Inside the parentheses, the names and operators speak for themselves.
-    return at.column === x.op.column || at.column === x.op.end_column - 1;
+    const close = { line: x.op.end_line, column: x.op.end_column - 1 };
+    return compare(at, begin(x.op)) === 0 || compare(at, close) === 0;
   }
 
   declaration(id) {
