@@ -31,6 +31,14 @@ std::FILE *open_source(const Options &o, std::string &display_name) {
   return stdin;
 }
 
+// --help and --version: 3 when standard output cannot take the text, as
+// for a listing.
+int print_text(const char *text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
+  return 3;
+}
+
 // The status of a compilation, after its failure message (if any) on
 // standard error.
 int finish(const unitc::Result &r) {
@@ -69,8 +77,8 @@ int run_program(std::FILE *source, const Options &o, const std::string &name) {
 int main(int argc, char **argv) {
   Options o;
   switch (parse_options(argc, argv, o)) {
-    case Parsed::help: std::fputs(help_text, stdout); return 0;
-    case Parsed::version: std::puts("unitc " UNITC_VERSION); return 0;
+    case Parsed::help: return print_text(help_text);
+    case Parsed::version: return print_text("unitc " UNITC_VERSION "\n");
     case Parsed::usage_error: std::fputs(usage_hint, stderr); return STATUS_USAGE;
     case Parsed::compile: break;
   }

@@ -44,10 +44,28 @@ void print_stop(std::string_view name, const char *label, const unitc::RunResult
                r.where.line, r.where.column, label, r.message.c_str(), r.triple);
 }
 
+// A run that memory stopped at a call says where; one that could not start
+// has no triple.
+void print_out_of_memory(std::string_view name, const unitc::RunResult &r) {
+  if (r.triple > 0)
+    print_stop(name, "stopped", r);
+  else
+    std::fprintf(stderr, "%.*s: run stopped: %s\n", static_cast<int>(name.size()), name.data(),
+                 r.message.c_str());
+}
+
+// The values are written one variable at a time: an array of many cells
+// would need its whole text in memory at once otherwise.
+bool write_values(const unitc::RunResult &r) {
+  for (const unitc::Value &v : r.globals) {
+    std::string text = unitc::format_value(v);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
+  }
+  return std::fflush(stdout) == 0;
+}
+
 bool print_values(const unitc::RunResult &r) {
-  std::string text = unitc::format_values(r);
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-    return true;
+  if (write_values(r)) return true;
   std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
   return false;
 }
@@ -68,19 +86,25 @@ int run_command(const unitc::Result &compiled, std::string_view display_name, un
 
   using Outcome = unitc::RunResult::Outcome;
   if (r.outcome == Outcome::refused) {
-    std::fprintf(stderr, "%.*s: run refused: %s (--max-cells)\n", static_cast<int>(display_name.size()),
-                 display_name.data(), r.message.c_str());
+    std::fprintf(stderr, "%.*s: run refused: %s%s\n", static_cast<int>(display_name.size()),
+                 display_name.data(), r.message.c_str(), r.over_max_cells ? " (--max-cells)" : "");
     return STATUS_RUN_LIMIT;
   }
-  if (!print_values(r)) return 3;
+  // How the run ended is said on standard error even when the values
+  // could not be written.
+  bool written = print_values(r);
+  int status = written ? 0 : 3;
   switch (r.outcome) {
     case Outcome::runtime_error:
       print_stop(display_name, "runtime error", r);
-      return STATUS_RUNTIME_ERROR;
+      return written ? STATUS_RUNTIME_ERROR : status;
     case Outcome::step_limit:
       print_stop(display_name, "stopped", r);
-      return STATUS_RUN_LIMIT;
+      return written ? STATUS_RUN_LIMIT : status;
+    case Outcome::out_of_memory:
+      print_out_of_memory(display_name, r);
+      return written ? STATUS_RUN_LIMIT : status;
     default:
-      return 0;
+      return status;
   }
 }

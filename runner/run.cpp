@@ -1,10 +1,13 @@
 // unitc::run(): decodes a compiled program, runs it, and reports how it
 // ended with the final values of the global variables.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "runner/execute.h"
 #include "runner/inspect.h"
+#include "runner/layout.h"
 #include "runner/memory.h"
 #include "runner/program.h"
 #include "unitc/unitc.h"
@@ -62,6 +65,8 @@ std::string fault_message(const runner::Machine &m, Fault fault, const runner::I
              " nested (the depth limit)";
     case Fault::cells:
       return "the frames of the calls need more cells than the limit allows";
+    case Fault::memory:
+      return "memory ran out for the frame of a call at depth " + std::to_string(m.depth + 1);
     case Fault::fail:
       return p.messages[ins.x];
     case Fault::none:
@@ -76,29 +81,56 @@ void stopped_at(const runner::Machine &m, const runner::Instr &ins, RunResult &r
   if (ins.triple >= 1) result.where = m.p.compiled->code[ins.triple - 1].span.begin;
 }
 
-}  // namespace
-
-RunResult run(const Result &compiled, const RunOptions &options) {
+RunResult refused(std::string why, bool by_max_cells) {
   RunResult result;
-  if (!compiled.runnable) {
-    result.message = "the program has errors, so it cannot run";
-    return result;
-  }
+  result.outcome = RunResult::Outcome::refused;
+  result.message = std::move(why);
+  result.over_max_cells = by_max_cells;
+  return result;
+}
+
+// Besides the variables, the fixed cells hold the constants and the main
+// program's values, and a frame the values of its procedure.
+std::string too_many_cells(const runner::Program &p) {
+  auto beyond = [](std::int64_t n) {
+    return std::to_string(n) + " cells, more than the " + std::to_string(runner::CELL_INDEX_LIMIT) +
+           " a run can have";
+  };
+  if (p.fixed_cells > runner::CELL_INDEX_LIMIT)
+    return "the global variables, the constants and the main program's values need " + beyond(p.fixed_cells);
+  for (const runner::Unit &u : p.units)
+    if (u.procedure && u.frame_size > runner::CELL_INDEX_LIMIT)
+      return "a call of " + u.procedure->name + " needs " + beyond(u.frame_size);
+  return "";
+}
+
+// Memory that cannot be had ends the run with a result that says so; the
+// frames of calls are grown inside the loop, which stops at the call.
+RunResult out_of_memory(const char *while_doing) {
+  RunResult result;
+  result.outcome = RunResult::Outcome::out_of_memory;
+  result.message = std::string("memory ran out ") + while_doing;
+  return result;
+}
+
+RunResult run_checked(const Result &compiled, const RunOptions &options, std::string &stage) {
+  RunResult result;
+  std::string why = runner::layout_problem(compiled);
+  if (!why.empty()) return refused(std::move(why), false);
   std::int64_t limit = std::clamp<std::int64_t>(options.max_cells, 0, runner::CELL_INDEX_LIMIT);
   std::int64_t declared = runner::count_global_cells(compiled);
-  if (declared > limit) {
-    result.outcome = RunResult::Outcome::refused;
-    result.message = "the program declares " + plural(declared, "cell") + ", more than the limit of " +
-                     std::to_string(limit);
-    return result;
-  }
+  if (declared > limit)
+    return refused("the program declares " + plural(declared, "cell") + ", more than the limit of " +
+                       std::to_string(limit),
+                   true);
+  stage = "while decoding the program";
   runner::Program program = runner::decode(compiled);
-  if (program.fixed_cells > runner::CELL_INDEX_LIMIT) {
-    result.outcome = RunResult::Outcome::refused;
-    result.message = "the program's cells do not fit in 2^31";
-    return result;
-  }
+  why = too_many_cells(program);
+  if (!why.empty()) return refused(std::move(why), false);
+  stage = "before the run could start: its " + std::to_string(program.fixed_cells) +
+          " cells could not be allocated";
   runner::Machine m(program, options);
+  stage = "during the run";
   runner::Stop stop = runner::execute(m);
   result.steps = m.steps();
   switch (stop.fault) {
@@ -110,14 +142,38 @@ RunResult run(const Result &compiled, const RunOptions &options) {
       result.message = "step limit reached after " + plural(result.steps, "step");
       stopped_at(m, *stop.at, result);
       break;
+    case Fault::memory:
+      result.outcome = RunResult::Outcome::out_of_memory;
+      result.message = fault_message(m, stop.fault, *stop.at);
+      stopped_at(m, *stop.at, result);
+      break;
     default:
       result.outcome = RunResult::Outcome::runtime_error;
       result.message = fault_message(m, stop.fault, *stop.at);
       stopped_at(m, *stop.at, result);
       break;
   }
+  stage = "while collecting the final values";
   collect_globals(compiled, m.cells, result);
   return result;
+}
+
+}  // namespace
+
+RunResult run(const Result &compiled, const RunOptions &options) {
+  if (!compiled.runnable) {
+    RunResult result;
+    result.message = "the program has errors, so it cannot run";
+    return result;
+  }
+  std::string stage = "before the run could start";
+  try {
+    return run_checked(compiled, options, stage);
+  } catch (const std::bad_alloc &) {
+    return out_of_memory(stage.c_str());
+  } catch (const std::length_error &) {
+    return out_of_memory(stage.c_str());
+  }
 }
 
 }  // namespace unitc

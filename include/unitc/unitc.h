@@ -230,12 +230,19 @@ struct RunResult {
     finished,       // the main program's "RET" was reached
     runtime_error,  // `message` says what went wrong at `triple`
     step_limit,     // max_steps triples ran; `triple` is the next one
-    refused,        // more cells declared than max_cells: nothing ran
+    refused,        // more cells than max_cells, or than a run can have: nothing ran
     not_runnable,   // the compilation had errors: nothing ran
+    out_of_memory,  // the memory for the cells or the calls could not be had
   };
   Outcome outcome = Outcome::not_runnable;
   std::string message;  // the runtime error or the reason it stopped
-  int triple = 0;       // the triple executing when it stopped (runtime_error, step_limit)
+  // refused: true when by max_cells; false when the program's variables
+  // cannot exist in any run (an array of 2^31 cells or more, or variables
+  // that together pass 2^31 - 1 cells: the compiler's sizes wrap).
+  bool over_max_cells = false;
+  // The triple executing when it stopped (runtime_error, step_limit, and
+  // out_of_memory when a call's frame could not be had; else 0).
+  int triple = 0;
   Position where;       // the start of that triple's construct
   // Executed triples. A "CON" is a constant and "_" the tail of the triple
   // before it: neither counts. A triple that fails does not count.
@@ -249,5 +256,7 @@ RunResult run(const Result &compiled, const RunOptions &options = {});
 // variable, `dist = 1600 m`, `i = 5` (no unit for number) or
 // `t[1..4] = 61 62 63 64 s` for an array. Empty when nothing ran.
 std::string format_values(const RunResult &result);
+// One of those lines, with its newline.
+std::string format_value(const Value &value);
 
 }  // namespace unitc

@@ -94,6 +94,31 @@ for args, stdin, status, out, err in CASES:
     else:
         check(name + ": stderr", got_err, err)
 
+# Standard output that takes nothing (a full disk): the command says so and
+# exits 3; a run still says how it ended.
+DIVIDE = b"program d;\nvar x : number;\nbegin\n  x := 1 / 0\nend.\n"
+LOOP = b"program l;\nvar x : number;\nbegin\n  while x = x do x := x + 1\nend.\n"
+FULL = b"unitc: cannot write to standard output: No space left on device\n"
+divide = os.path.join(tmp, "divide.u")
+loop = os.path.join(tmp, "loop.u")
+for path, text in ((divide, DIVIDE), (loop, LOOP)):
+    with open(path, "wb") as f:
+        f.write(text)
+FULL_CASES = [
+    (["--help"], FULL),
+    (["--version"], FULL),
+    (["--run", clean], FULL),
+    (["--run", divide], FULL + divide.encode() + b":4:8: runtime error: division by zero (triple 3)\n"),
+    (["--run", "--max-steps=10", loop],
+     FULL + loop.encode() + b":4:9: stopped: step limit reached after 10 steps (triple 1)\n"),
+]
+for args, err in FULL_CASES:
+    name = "into /dev/full: " + " ".join(os.path.basename(a) for a in args)
+    with open("/dev/full", "wb") as full:
+        p = subprocess.run([UNITC] + args, stdout=full, stderr=subprocess.PIPE)
+    check(name + ": status", p.returncode, 3)
+    check(name + ": stderr", p.stderr, err)
+
 # The help names every option.
 help_text = run(["--help"])[1].decode()
 for option in ["--run", "--trace", "--max-steps=N", "--max-cells=N", "--json", "--diagnostics=gnu",
