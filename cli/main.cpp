@@ -14,9 +14,10 @@
 
 namespace {
 
-// Opens the source. A file that cannot be opened means standard input, as
-// it always has; when standard input is a terminal a line says so first, so
-// that a mistyped name does not look like a hang.
+// Opens the source. For the listing alone, a file that cannot be opened
+// means standard input, as it always has; when standard input is a terminal
+// a line says so first, so that a mistyped name does not look like a hang.
+// The added modes, which tools run, make it an error (null).
 std::FILE *open_source(const Options &o, std::string &display_name) {
   display_name = "<stdin>";
   if (o.file == nullptr) return stdin;
@@ -25,11 +26,18 @@ std::FILE *open_source(const Options &o, std::string &display_name) {
     display_name = o.file;
     return f;
   }
+  if (o.mode != Options::Mode::listing || o.gnu_diagnostics) {
+    std::fprintf(stderr, "unitc: cannot open %s: %s\n", o.file, std::strerror(errno));
+    return nullptr;
+  }
   if (isatty(STDIN_FILENO))
     std::fprintf(stderr, "unitc: cannot open %s: %s; reading the program from standard input\n",
                  o.file, std::strerror(errno));
   return stdin;
 }
+
+// Status 2, as for a source that cannot be read.
+constexpr int STATUS_NO_SOURCE = 2;
 
 // --help and --version: 3 when standard output cannot take the text, as
 // for a listing.
@@ -46,21 +54,34 @@ int finish(const unitc::Result &r) {
   return r.status;
 }
 
+// --diagnostics=gnu: the diagnostics on standard error; as build tools
+// expect, an error among them makes the status at least 1.
+int with_gnu_diagnostics(int status, const unitc::Result &r, const std::string &name) {
+  print_gnu_diagnostics(stderr, name, r.diagnostics);
+  bool error = false;
+  for (const unitc::Diagnostic &d : r.diagnostics) error |= d.kind != unitc::DiagnosticKind::warning;
+  return error && status == 0 ? 1 : status;
+}
+
 int print_listing(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout());
-  if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
-  return finish(r);
+  int status = r.status;
+  if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
+  finish(r);
+  return status;
 }
 
 int print_json(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string());
-  if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
+  int status = r.status;
+  if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
   std::string doc = unitc::compile_json(r);
   if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
     return 3;
   }
-  return finish(r);
+  finish(r);
+  return status;
 }
 
 // --run: compile without a listing, then run (see run_command.h).
@@ -84,6 +105,7 @@ int main(int argc, char **argv) {
   }
   std::string name;
   std::FILE *source = open_source(o, name);
+  if (source == nullptr) return STATUS_NO_SOURCE;
   switch (o.mode) {
     case Options::Mode::json: return print_json(source, o, name);
     case Options::Mode::run: return run_program(source, o, name);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/gnu_diagnostics.h"
@@ -65,7 +66,12 @@ bool write_values(const unitc::RunResult &r) {
 }
 
 bool print_values(const unitc::RunResult &r) {
-  if (write_values(r)) return true;
+  try {
+    if (write_values(r)) return true;
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "unitc: memory ran out while writing the final values\n");
+    return false;
+  }
   std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
   return false;
 }

@@ -151,8 +151,8 @@ void Decoder::mark_targets() {
   for (int t = first_; t <= end_; ++t) {
     const Triple &x = at(t);
     int to = 0;
-    if (x.opcode == Opcode::jump) to = -x.first.value;
-    if (is_cond_jump(x.opcode)) to = -x.second.value;
+    if (x.opcode == Opcode::jump) to = target(x.first);
+    if (is_cond_jump(x.opcode)) to = target(x.second);
     if (x.opcode == Opcode::call) to = t + 2;
     if (in_unit(to)) target_[landing(to)] = true;
   }

@@ -81,6 +81,18 @@ class Decoder {
 
   bool in_unit(int t) const { return t >= first_ && t <= end_; }
 
+  // The triple that a jump operand names (-t), or 0 when it names none: a
+  // number that is not negative, or the smallest integer, which has no
+  // negation.
+  static int target(const Operand &o) { return o.value < 0 && o.value != INT32_MIN ? -o.value : 0; }
+
+  // Whether a jump may go to triple t: one of the unit's, and not the "_"
+  // that carries the operand of the triple before it (that triple would
+  // run, in part or whole, as it never does when compiled).
+  bool lands(int t) const {
+    return in_unit(t) && (landing(t) > end_ || at(landing(t)).opcode != Opcode::cont);
+  }
+
   // Triples where control arrives other than from the triple before:
   // jump targets, the unit's entry, and the returns from calls.
   void mark_targets();

@@ -122,6 +122,45 @@ TEST(Tables, MalformedTablesStopWithARuntimeError) {
    1: ++       M1    0  
 )"),
        1, "the code ends without a RET"},
+      {"a jump onto the '_' after a call, whose arguments the joined call would run again",
+       Table().var("x", 1).proc("p", 1, 1, 0).main_at(2).code(R"(
+   1: RET       0    0  
+   2: ARG      M1    0  
+   3: CALL      1    0  
+   4: _         -1   0  
+   5: ++       M1    0  
+   6: CON       3    0  
+   7: -        M1    -6 
+   8: JM        -7   -4 
+   9: RET       0    0  
+)"),
+       8, "triple 8 cannot run: it jumps to triple 4, a '_'"},
+      {"a jump onto the '_' after a '[]='",
+       Table().array("a", 1, 1, 2).code(R"(
+   1: CON       1    0  
+   2: CON       5    0  
+   3: []=      M1    -1 
+   4: _         -2   0  
+   5: JUMP      -4   0  
+   6: RET       0    0  
+)"),
+       5, "triple 5 cannot run: it jumps to triple 4, a '_'"},
+      {"jumps to the smallest integer and to a positive number",
+       Table().var("x", 1).code(R"(
+   1: -        M1   M1  
+   2: JZ        -1   -2147483648
+   3: JNZ       -1   4  
+   4: RET       0    0  
+)"),
+       2, "triple 2 cannot run: its jump has no target"},
+      {"a call whose '_' names the smallest integer",
+       Table().var("x", 1).proc("p", 1, 0, 0).main_at(2).code(R"(
+   1: RET       0    0  
+   2: CALL      0    0  
+   3: _         -2147483648  0  
+   4: RET       0    0  
+)"),
+       2, "triple 2 cannot run: 'CALL' is not followed by '_' naming a procedure's entry"},
       {"a main program that starts past the code", Table().var("x", 1).main_at(3).code(R"(
    1: RET       0    0  
 )"),
