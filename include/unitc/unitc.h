@@ -5,6 +5,12 @@
 // calls are independent of each other, whatever an earlier one ran into
 // (a full table, an exhausted parser stack, a syntax error, an unreadable
 // source or an unwritable listing). Nothing here ends the process.
+//
+// Threads: compile() and run() keep no state outside the call, so they may
+// be called from several threads at once, each compile() with its own
+// source and sink, each run() with a Result that no thread changes while it
+// runs (concurrent runs may share one). ListingSink::to_stdout() from
+// several threads at once interleaves the listings.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -167,6 +173,8 @@ struct ListingSink {
   std::function<bool(std::string_view)> callback;
   static ListingSink none() { return {}; }
   static ListingSink to_string() { return {Kind::string, {}}; }
+  // Writes to file descriptor 1 directly, not through C stdio's `stdout`:
+  // whatever the caller wrote with stdio must be flushed before (fflush).
   static ListingSink to_stdout() { return {Kind::stdout_stream, {}}; }
   static ListingSink to_callback(std::function<bool(std::string_view)> f) {
     return {Kind::callback, std::move(f)};
@@ -250,6 +258,15 @@ struct RunResult {
   std::vector<Value> globals;  // the global variables in declaration order, at the end
 };
 
+// `compiled` may come from compile() or from its caller, who may build or
+// change its tables. They are checked before anything runs: a variable
+// layout that cannot exist is refused; every operand, jump target, call and
+// frame is checked against the tables, and a triple that fails the check
+// (or an "ERROR") becomes a runtime error "triple N cannot run: ..." at the
+// place where control would reach it. No table makes a run read or write
+// outside its own memory. Memory that cannot be had ends it with
+// out_of_memory instead of an exception (only the trace callback's own
+// exceptions pass through).
 RunResult run(const Result &compiled, const RunOptions &options = {});
 
 // What `unitc --run` prints on standard output: one line per global
