@@ -86,7 +86,9 @@ int Decoder::emit_joined_call(int t) {
   if (t - 1 >= first_ && at(t - 1).opcode == Opcode::arg) return 0;
   int c = t;
   while (c <= end_ && at(c).opcode == Opcode::arg) ++c;
-  if (c > end_ || at(c).opcode != Opcode::call) return 0;
+  // An instruction counts at most 65535 steps (a table built by hand may
+  // hand a call more arguments than that: they then run one at a time).
+  if (c > end_ || at(c).opcode != Opcode::call || c - t + 1 > UINT16_MAX) return 0;
   for (int k = t + 1; k <= c; ++k)
     if (target_[k]) return 0;
   return emit_call(t, c, c - t);

@@ -69,6 +69,11 @@ class Decoder {
   // Why a unit's code cannot be decoded at all, or "".
   std::string unit_problem(const Unit &u) const;
 
+  // A triple belongs to one unit only: each keeps its own place for a
+  // triple's value, which the trace and the runtime errors read. Why the
+  // unit's triples (first_ to end_) are another's, or "".
+  std::string overlap(const Unit &u) const;
+
   // A cell per value triple: fixed cells in the main program, frame cells
   // after the formals and locals in a procedure.
   void lay_out_values(Unit &u);
@@ -240,6 +245,7 @@ class Decoder {
   bool frame_too_large_ = false;
   std::vector<int> uses_;
   std::vector<bool> target_;
+  std::vector<int> owner_;  // the unit each triple was decoded in, or -1
 
   // The stream being emitted.
   bool fused_ = false;

@@ -184,3 +184,64 @@ TEST(Tables, NotRunnableAndRefusedRunsReturnNoValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call with more arguments than one joined instruction can count steps
+// for: both runs count every "ARG".
+TEST(Tables, ACallWithSeventyThousandArguments) {
+  constexpr int ARGS = 70000;
+  Table t;
+  t.var("x", 1).proc("p", 1, ARGS, 0).main_at(2);
+  auto triple = [](unitc::Opcode op, unitc::Operand first, unitc::Operand second) {
+    unitc::Triple x;
+    x.opcode = op;
+    x.first = first;
+    x.second = second;
+    return x;
+  };
+  std::vector<unitc::Triple> &code = t.result.code;
+  code.push_back(triple(unitc::Opcode::ret, {}, {}));
+  for (int k = 0; k < ARGS; ++k) code.push_back(triple(unitc::Opcode::arg, {'M', 1}, {}));
+  code.push_back(triple(unitc::Opcode::call, {' ', ARGS}, {' ', 0}));
+  code.push_back(triple(unitc::Opcode::cont, {' ', -1}, {}));
+  code.push_back(triple(unitc::Opcode::ret, {}, {}));
+  auto run = run_both(t);
+  EXPECT_EQ(run.outcome(), "finished") << run.result.message;
+  EXPECT_EQ(run.result.steps, ARGS + 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The main program's code and a procedure's share triples (the procedure
+// starts inside the main program): each triple belongs to the unit decoded
+// first, so the trace reads its value where that unit keeps it, and the
+// procedure cannot run.
+TEST(Tables, OverlappingCodeBelongsToTheFirstUnit) {
+  Table shared = Table().var("x", 1).proc("p", 2, 0, 0).main_at(1);
+  shared.code(R"(
+   1: ++       M1    0  
+   2: +        M1   M1  
+   3: :=       M1    -2 
+   4: RET       0    0  
+)");
+  auto run = run_both(shared);
+  EXPECT_EQ(run.outcome(), "finished") << run.result.message;
+  EXPECT_EQ(run.values(), "x = 2\n");
+  ASSERT_EQ(run.trace.size(), 4u);
+  EXPECT_TRUE(run.trace[1].ends_with("= 2")) << run.trace[1];
+
+  Table called = Table().var("x", 1).proc("p", 2, 0, 0).main_at(1);
+  called.code(R"(
+   1: CALL      0    0  
+   2: _         -2   0  
+   3: RET       0    0  
+)");
+  auto call = run_both(called);
+  EXPECT_EQ(call.outcome(), "runtime_error");
+  EXPECT_EQ(call.result.message, "the procedure's code overlaps that of the main program at triple 2");
+}
+
+}  // namespace
