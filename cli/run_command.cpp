@@ -65,15 +65,17 @@ bool write_values(const unitc::RunResult &r) {
   return std::fflush(stdout) == 0;
 }
 
-bool print_values(const unitc::RunResult &r) {
+// 0 when the values were written; 3 when standard output did not take
+// them; 5 when memory ran out for their text.
+int print_values(const unitc::RunResult &r) {
   try {
-    if (write_values(r)) return true;
+    if (write_values(r)) return 0;
   } catch (const std::bad_alloc &) {
     std::fprintf(stderr, "unitc: memory ran out while writing the final values\n");
-    return false;
+    return STATUS_RUN_LIMIT;
   }
   std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
-  return false;
+  return 3;
 }
 
 }  // namespace
@@ -97,19 +99,18 @@ int run_command(const unitc::Result &compiled, std::string_view display_name, un
     return STATUS_RUN_LIMIT;
   }
   // How the run ended is said on standard error even when the values
-  // could not be written.
-  bool written = print_values(r);
-  int status = written ? 0 : 3;
+  // could not be written; the status then says that they were not.
+  int status = print_values(r);
   switch (r.outcome) {
     case Outcome::runtime_error:
       print_stop(display_name, "runtime error", r);
-      return written ? STATUS_RUNTIME_ERROR : status;
+      return status != 0 ? status : STATUS_RUNTIME_ERROR;
     case Outcome::step_limit:
       print_stop(display_name, "stopped", r);
-      return written ? STATUS_RUN_LIMIT : status;
+      return status != 0 ? status : STATUS_RUN_LIMIT;
     case Outcome::out_of_memory:
       print_out_of_memory(display_name, r);
-      return written ? STATUS_RUN_LIMIT : status;
+      return status != 0 ? status : STATUS_RUN_LIMIT;
     default:
       return status;
   }
