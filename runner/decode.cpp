@@ -84,6 +84,8 @@ void Decoder::decode_unit(int index) {
     Instr f = fail_instr(t, why);
     f.alt = u.plain_entry;
     p_.fused.push_back(f);
+    // A call still binds the formals before the failure is met.
+    u.frame_size = std::max(u.num_args, 0);
     return;
   }
   for (int t = first_; t <= end_; ++t) owner_[t] = index;

@@ -233,15 +233,18 @@ TEST(Tables, OverlappingCodeBelongsToTheFirstUnit) {
   ASSERT_EQ(run.trace.size(), 4u);
   EXPECT_TRUE(run.trace[1].ends_with("= 2")) << run.trace[1];
 
-  Table called = Table().var("x", 1).proc("p", 2, 0, 0).main_at(1);
+  // Called, it binds its formal, then stops.
+  Table called = Table().var("x", 1).proc("p", 3, 1, 0).main_at(1);
   called.code(R"(
-   1: CALL      0    0  
-   2: _         -2   0  
-   3: RET       0    0  
+   1: ARG      M1    0  
+   2: CALL      1    0  
+   3: _         -3   0  
+   4: RET       0    0  
 )");
   auto call = run_both(called);
   EXPECT_EQ(call.outcome(), "runtime_error");
-  EXPECT_EQ(call.result.message, "the procedure's code overlaps that of the main program at triple 2");
+  EXPECT_EQ(call.result.message, "the procedure's code overlaps that of the main program at triple 3");
+  EXPECT_EQ(call.result.triple, 3);
 }
 
 }  // namespace
