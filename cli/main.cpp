@@ -15,9 +15,10 @@
 
 namespace {
 
-// Opens the source. A file that cannot be opened means standard input, as
-// it always has; when standard input is a terminal a line says so first, so
-// that a mistyped name does not look like a hang.
+// Opens the source. For the listing alone, a file that cannot be opened
+// means standard input, as it always has; when standard input is a terminal
+// a line says so first, so that a mistyped name does not look like a hang.
+// The added modes, which tools run, make it an error (null).
 std::FILE *open_source(const Options &o, std::string &display_name) {
   display_name = "<stdin>";
   if (o.file == nullptr) return stdin;
@@ -26,10 +27,22 @@ std::FILE *open_source(const Options &o, std::string &display_name) {
     display_name = o.file;
     return f;
   }
+  if (o.mode != Options::Mode::listing || o.gnu_diagnostics) {
+    std::fprintf(stderr, "unitc: cannot open %s: %s\n", o.file, std::strerror(errno));
+    return nullptr;
+  }
   if (isatty(STDIN_FILENO))
     std::fprintf(stderr, "unitc: cannot open %s: %s; reading the program from standard input\n",
                  o.file, std::strerror(errno));
   return stdin;
+}
+
+// --help and --version: 3 when standard output cannot take the text, as
+// for a listing.
+int print_text(const char *text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return exit_code(ExitStatus::ok);
+  std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
+  return exit_code(ExitStatus::unwritable);
 }
 
 // The status of a compilation, after its failure message (if any) on
@@ -39,21 +52,34 @@ ExitStatus finish(const unitc::Result &r) {
   return compile_status(r);
 }
 
+// --diagnostics=gnu: the diagnostics on standard error; as build tools
+// expect, an error among them makes the status at least 1.
+ExitStatus with_gnu_diagnostics(ExitStatus status, const unitc::Result &r, const std::string &name) {
+  print_gnu_diagnostics(stderr, name, r.diagnostics);
+  bool error = false;
+  for (const unitc::Diagnostic &d : r.diagnostics) error |= d.kind != unitc::DiagnosticKind::warning;
+  return error && status == ExitStatus::ok ? ExitStatus::syntax_error : status;
+}
+
 ExitStatus print_listing(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout());
-  if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
-  return finish(r);
+  ExitStatus status = compile_status(r);
+  if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
+  finish(r);
+  return status;
 }
 
 ExitStatus print_json(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string());
-  if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
+  ExitStatus status = compile_status(r);
+  if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
   std::string doc = unitc::compile_json(r);
   if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
     return ExitStatus::unwritable;
   }
-  return finish(r);
+  finish(r);
+  return status;
 }
 
 // --run: compile without a listing, then run (see run_command.h).
@@ -70,13 +96,14 @@ ExitStatus run_program(std::FILE *source, const Options &o, const std::string &n
 int main(int argc, char **argv) {
   Options o;
   switch (parse_options(argc, argv, o)) {
-    case Parsed::help: std::fputs(help_text, stdout); return exit_code(ExitStatus::ok);
-    case Parsed::version: std::puts("unitc " UNITC_VERSION); return exit_code(ExitStatus::ok);
+    case Parsed::help: return print_text(help_text);
+    case Parsed::version: return print_text("unitc " UNITC_VERSION "\n");
     case Parsed::usage_error: std::fputs(usage_hint, stderr); return exit_code(ExitStatus::usage);
     case Parsed::compile: break;
   }
   std::string name;
   std::FILE *source = open_source(o, name);
+  if (source == nullptr) return exit_code(ExitStatus::parser_stack);  // as for a source that cannot be read
   switch (o.mode) {
     case Options::Mode::json: return exit_code(print_json(source, o, name));
     case Options::Mode::run: return exit_code(run_program(source, o, name));

@@ -5,12 +5,17 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <getopt.h>
 
 const char *const help_text =
     "Usage: unitc [OPTION]... [FILE]\n"
     "Compile a program of the unit language and print its listing on standard output.\n"
-    "With no FILE, or when FILE cannot be opened, the program is read from standard input.\n"
+    "With no FILE the program is read from standard input, and so it is when FILE cannot be\n"
+    "opened, for the listing alone; with --run, --json or --diagnostics=gnu that is an error.\n"
+    "Options go before FILE: arguments after it are ignored.\n"
     "\n"
     "  -r, --run                run the compiled program and print the final values of its variables\n"
     "      --trace              with --run, write every executed triple to standard error\n"
@@ -19,14 +24,16 @@ const char *const help_text =
     "      --break=LINE         with --run, at each arrival at source line LINE write the place, the call\n"
     "                           stack and the variables' values to standard error, and go on (repeatable)\n"
     "      --json               print the results as one JSON document instead of the listing\n"
-    "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE\n"
+    "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE,\n"
+    "                           and exit with status 1 (at least) when one is not a warning\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
     "  --                       end of options\n"
     "\n"
-    "Exit status: 0 read to its end; 1 syntax error the parser could not recover from; 2 parser stack exhausted\n"
-    "or input unreadable; 3 listing unwritable; 4 runtime error (--run); 5 stopped or refused by\n"
-    "--max-steps or --max-cells (--run); 64 usage error.\n";
+    "Exit status: 0 read to its end; 1 syntax error the parser could not recover from (with\n"
+    "--diagnostics=gnu, also any error reported); 2 parser stack exhausted, input unreadable, or FILE\n"
+    "not opened (--run, --json, --diagnostics=gnu); 3 output unwritable; 4 runtime error (--run);\n"
+    "5 run stopped or refused by --max-steps, --max-cells or the memory it needs (--run); 64 usage error.\n";
 
 const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --help' for more information.\n";
 
@@ -46,6 +53,34 @@ const option long_options[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+
+// An argument that getopt_long would take for one of the options above: a
+// long option spelled out or abbreviated, or short options together.
+bool is_known_option(const char *arg) {
+  if (arg[0] != '-' || arg[1] == '\0') return false;
+  if (arg[1] != '-') {
+    for (const char *c = arg + 1; *c; ++c)
+      if (*c != 'r' && *c != 'h' && *c != 'V') return false;
+    return true;
+  }
+  std::string_view name(arg + 2);
+  name = name.substr(0, name.find('='));
+  if (name.empty()) return false;
+  for (const option *o = long_options; o->name; ++o)
+    if (std::string_view(o->name).starts_with(name)) return true;
+  return false;
+}
+
+// After the file, options do nothing; the first of unitc's own that is
+// written there is pointed out, once.
+void notice_late_options(int argc, char **argv, int first) {
+  for (int k = first; k < argc && std::strcmp(argv[k], "--") != 0; ++k) {
+    if (!is_known_option(argv[k])) continue;
+    std::fprintf(stderr, "unitc: warning: %s after the file name is ignored; options go before it: "
+                 "unitc [OPTION]... FILE\n", argv[k]);
+    return;
+  }
+}
 
 // A count for --max-steps or --max-cells: decimal digits only, at least 1.
 bool parse_count(const char *text, const char *name, std::int64_t &to) {
@@ -114,6 +149,10 @@ Parsed parse_options(int argc, char **argv, Options &o) {
     return Parsed::usage_error;
   }
   if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;
-  if (optind < argc) o.file = argv[optind];
+  if (optind < argc) {
+    o.file = argv[optind];
+    // Options ended by "--" end for good.
+    if (std::strcmp(argv[optind - 1], "--") != 0) notice_late_options(argc, argv, optind + 1);
+  }
   return Parsed::compile;
 }

@@ -22,7 +22,8 @@ enum class Parsed { compile, help, version, usage_error };
 
 // Reads argv. On a usage error, says what is wrong on standard error.
 // Options stop at the first operand (the file) or at "--"; later
-// arguments are ignored, as they always were.
+// arguments are ignored, as they always were, but an option of unitc among
+// them draws one line on standard error saying where it belongs.
 Parsed parse_options(int argc, char **argv, Options &options);
 
 // The text of --help, and the line that points to it after a usage error.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/break_report.h"
@@ -45,12 +46,37 @@ void print_stop(std::string_view name, const char *label, const unitc::RunResult
                r.where.line, r.where.column, label, r.message.c_str(), r.triple);
 }
 
-bool print_values(const unitc::RunResult &r) {
-  std::string text = unitc::format_values(r);
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-    return true;
+// A run that memory stopped at a call says where; one that could not start
+// has no triple.
+void print_out_of_memory(std::string_view name, const unitc::RunResult &r) {
+  if (r.triple > 0)
+    print_stop(name, "stopped", r);
+  else
+    std::fprintf(stderr, "%.*s: run stopped: %s\n", static_cast<int>(name.size()), name.data(),
+                 r.message.c_str());
+}
+
+// The values are written one variable at a time: an array of many cells
+// would need its whole text in memory at once otherwise.
+bool write_values(const unitc::RunResult &r) {
+  for (const unitc::Value &v : r.globals) {
+    std::string text = unitc::format_value(v);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
+  }
+  return std::fflush(stdout) == 0;
+}
+
+// 0 when the values were written; 3 when standard output did not take
+// them; 5 when memory ran out for their text.
+ExitStatus print_values(const unitc::RunResult &r) {
+  try {
+    if (write_values(r)) return ExitStatus::ok;
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "unitc: memory ran out while writing the final values\n");
+    return ExitStatus::run_limit;
+  }
   std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
-  return false;
+  return ExitStatus::unwritable;
 }
 
 }  // namespace
@@ -71,19 +97,24 @@ ExitStatus run_command(const unitc::Result &compiled, std::string_view display_n
 
   using Outcome = unitc::RunResult::Outcome;
   if (r.outcome == Outcome::refused) {
-    std::fprintf(stderr, "%.*s: run refused: %s (--max-cells)\n", static_cast<int>(display_name.size()),
-                 display_name.data(), r.message.c_str());
+    std::fprintf(stderr, "%.*s: run refused: %s%s\n", static_cast<int>(display_name.size()),
+                 display_name.data(), r.message.c_str(), r.over_max_cells ? " (--max-cells)" : "");
     return ExitStatus::run_limit;
   }
-  if (!print_values(r)) return ExitStatus::unwritable;
+  // How the run ended is said on standard error even when the values
+  // could not be written; the status then says that they were not.
+  ExitStatus status = print_values(r);
   switch (r.outcome) {
     case Outcome::runtime_error:
       print_stop(display_name, "runtime error", r);
-      return ExitStatus::runtime_error;
+      return status != ExitStatus::ok ? status : ExitStatus::runtime_error;
     case Outcome::step_limit:
       print_stop(display_name, "stopped", r);
-      return ExitStatus::run_limit;
+      return status != ExitStatus::ok ? status : ExitStatus::run_limit;
+    case Outcome::out_of_memory:
+      print_out_of_memory(display_name, r);
+      return status != ExitStatus::ok ? status : ExitStatus::run_limit;
     default:
-      return ExitStatus::ok;
+      return status;
   }
 }

@@ -46,6 +46,7 @@ const char *outcome_name(RunResult::Outcome o) {
     case RunResult::Outcome::runtime_error: return "runtime error";
     case RunResult::Outcome::step_limit: return "step limit";
     case RunResult::Outcome::refused: return "refused";
+    case RunResult::Outcome::out_of_memory: return "out of memory";
     case RunResult::Outcome::not_runnable: break;
   }
   return "not runnable";

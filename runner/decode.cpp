@@ -13,6 +13,7 @@ namespace unitc::runner {
 void Decoder::decode() {
   p_.compiled = &r_;
   p_.value_place.assign(n_ + 2, Place{});
+  owner_.assign(n_ + 2, -1);
   lay_out_globals();
   lay_out_constants();
   find_units();
@@ -69,6 +70,11 @@ void Decoder::decode_unit(int index) {
   Unit &u = p_.units[index];
   first_ = u.first;
   std::string why = unit_problem(u);
+  if (why.empty()) {
+    last_ = last_of(u);
+    end_ = std::min(last_, n_);
+    why = overlap(u);
+  }
   if (!why.empty()) {
     // Triple 0 when the unit's first triple does not exist.
     int t = first_ >= 1 && first_ <= n_ ? first_ : 0;
@@ -78,10 +84,11 @@ void Decoder::decode_unit(int index) {
     Instr f = fail_instr(t, why);
     f.alt = u.plain_entry;
     p_.fused.push_back(f);
+    // A call still binds the formals before the failure is met.
+    u.frame_size = std::max(u.num_args, 0);
     return;
   }
-  last_ = last_of(u);
-  end_ = std::min(last_, n_);
+  for (int t = first_; t <= end_; ++t) owner_[t] = index;
   frame_arrays_.clear();
   lay_out_values(u);
   count_uses();
@@ -99,6 +106,16 @@ std::string Decoder::unit_problem(const Unit &u) const {
     return std::string(what) + " code starts at triple " + std::to_string(u.first) +
            ", which does not exist";
   if (u.num_args < 0 || u.local_space < 0) return "the procedure's frame has a negative size";
+  return "";
+}
+
+std::string Decoder::overlap(const Unit &u) const {
+  for (int t = first_; t <= end_; ++t) {
+    if (owner_[t] < 0) continue;
+    const Procedure *other = p_.units[owner_[t]].procedure;
+    return std::string(u.procedure ? "the procedure's" : "the main program's") + " code overlaps that of " +
+           (other ? other->name : std::string("the main program")) + " at triple " + std::to_string(t);
+  }
   return "";
 }
 

@@ -210,8 +210,8 @@ int Decoder::emit_call(int from, int t, int args) {
   const Triple &x = at(t);
   int span = t - from + 2;
   int callee = 0;
-  if (t + 1 <= end_ && at(t + 1).opcode == Opcode::cont && at(t + 1).first.value < 0) {
-    auto it = unit_at_entry_.find(-at(t + 1).first.value);
+  if (t + 1 <= end_ && at(t + 1).opcode == Opcode::cont && target(at(t + 1).first) != 0) {
+    auto it = unit_at_entry_.find(target(at(t + 1).first));
     if (it != unit_at_entry_.end()) callee = it->second;
   }
   if (callee == 0) {
@@ -255,15 +255,16 @@ Instr Decoder::wrong_arguments(int t, const Procedure &proc, int given) {
 }
 
 bool Decoder::jump_target_ok(int t, int to) {
-  if (in_unit(to)) return true;
-  put(malformed(t, to == 0 ? "its jump has no target"
-                           : "it jumps to triple " + std::to_string(to) + ", outside its code"),
-      t, 1);
+  if (lands(to)) return true;
+  std::string why = to == 0       ? "its jump has no target"
+                    : in_unit(to) ? "it jumps to triple " + std::to_string(to) + ", a '_'"
+                                  : "it jumps to triple " + std::to_string(to) + ", outside its code";
+  put(malformed(t, why), t, 1);
   return false;
 }
 
 int Decoder::emit_jump(int t) {
-  int to = -at(t).first.value;
+  int to = target(at(t).first);
   Instr i = instr(jump, t);
   if (!jump_target_ok(t, to)) return 1;
   patch_later(&Instr::x, to);
@@ -273,7 +274,7 @@ int Decoder::emit_jump(int t) {
 
 int Decoder::emit_testj(int t) {
   const Triple &x = at(t);
-  int to = -x.second.value;
+  int to = target(x.second);
   Place a;
   if (!value(x.first, a, t)) {
     put(malformed(t, "the tested operand names no value"), t, 1);

@@ -29,7 +29,7 @@ bool Decoder::is_test(int t) const {
   const Triple &j = at(t + 1);
   Place a, b;
   return is_cond_jump(j.opcode) && j.first == Operand{' ', -t} && uses_[t] == 1 && !target_[t + 1] &&
-         in_unit(-j.second.value) && value(at(t).first, a, 0) && value(at(t).second, b, 0);
+         lands(target(j.second)) && value(at(t).first, a, 0) && value(at(t).second, b, 0);
 }
 
 int Decoder::emit_cmpj(int t) {
@@ -39,14 +39,14 @@ int Decoder::emit_cmpj(int t) {
   Instr i = instr(op_cmpj(cond_of(at(t + 1).opcode), a.mode, b.mode), t, 2);
   i.a = a.at;
   i.b = b.at;
-  patch_later(&Instr::x, -at(t + 1).second.value);
+  patch_later(&Instr::x, target(at(t + 1).second));
   put(i, t, 2);
   return 2;
 }
 
 int Decoder::emit_jtest(int t) {
-  int to = -at(t).first.value;
-  if (!in_unit(to)) return 0;
+  int to = target(at(t).first);
+  if (!lands(to)) return 0;
   int test = landing(to);
   if (!is_test(test)) return 0;
   Place a, b;
@@ -55,7 +55,7 @@ int Decoder::emit_jtest(int t) {
   Instr i = instr(op_jtest(cond_of(at(test + 1).opcode), a.mode, b.mode), t, 3);
   i.a = a.at;
   i.b = b.at;
-  patch_later(&Instr::x, -at(test + 1).second.value);
+  patch_later(&Instr::x, target(at(test + 1).second));
   patch_later(&Instr::d, test + 2);
   put(i, t, 1);
   return 1;
@@ -64,8 +64,8 @@ int Decoder::emit_jtest(int t) {
 int Decoder::emit_forstep(int t) {
   const Triple &x = at(t);
   if (t + 1 > end_ || target_[t + 1] || at(t + 1).opcode != Opcode::jump) return 0;
-  int to = -at(t + 1).first.value;
-  if (!in_unit(to)) return 0;
+  int to = target(at(t + 1).first);
+  if (!lands(to)) return 0;
   int test = landing(to);
   Dir dir = x.opcode == Opcode::inc ? Dir::up : Dir::down;
   Opcode leave = dir == Dir::up ? Opcode::jm : Opcode::jp;
@@ -76,7 +76,7 @@ int Decoder::emit_forstep(int t) {
   Instr i = instr(op_forstep(dir, limit.mode, counter.mode), t, 4);
   i.a = limit.at;
   i.d = counter.at;
-  patch_later(&Instr::x, -at(test + 1).second.value);
+  patch_later(&Instr::x, target(at(test + 1).second));
   patch_later(&Instr::b, test + 2);
   put(i, t, 2);
   return 2;
@@ -86,7 +86,9 @@ int Decoder::emit_joined_call(int t) {
   if (t - 1 >= first_ && at(t - 1).opcode == Opcode::arg) return 0;
   int c = t;
   while (c <= end_ && at(c).opcode == Opcode::arg) ++c;
-  if (c > end_ || at(c).opcode != Opcode::call) return 0;
+  // An instruction counts at most 65535 steps (a table built by hand may
+  // hand a call more arguments than that: they then run one at a time).
+  if (c > end_ || at(c).opcode != Opcode::call || c - t + 1 > UINT16_MAX) return 0;
   for (int k = t + 1; k <= c; ++k)
     if (target_[k]) return 0;
   return emit_call(t, c, c - t);

@@ -71,6 +71,11 @@ class Decoder {
   // Why a unit's code cannot be decoded at all, or "".
   std::string unit_problem(const Unit &u) const;
 
+  // A triple belongs to one unit only: each keeps its own place for a
+  // triple's value, which the trace and the runtime errors read. Why the
+  // unit's triples (first_ to end_) are another's, or "".
+  std::string overlap(const Unit &u) const;
+
   // A cell per value triple: fixed cells in the main program, frame cells
   // after the formals and locals in a procedure.
   void lay_out_values(Unit &u);
@@ -82,6 +87,18 @@ class Decoder {
   int landing(int t) const;
 
   bool in_unit(int t) const { return t >= first_ && t <= end_; }
+
+  // The triple that a jump operand names (-t), or 0 when it names none: a
+  // number that is not negative, or the smallest integer, which has no
+  // negation.
+  static int target(const Operand &o) { return o.value < 0 && o.value != INT32_MIN ? -o.value : 0; }
+
+  // Whether a jump may go to triple t: one of the unit's, and not the "_"
+  // that carries the operand of the triple before it (that triple would
+  // run, in part or whole, as it never does when compiled).
+  bool lands(int t) const {
+    return in_unit(t) && (landing(t) > end_ || at(landing(t)).opcode != Opcode::cont);
+  }
 
   // Triples where control arrives other than from the triple before:
   // jump targets, the unit's entry, and the returns from calls.
@@ -230,6 +247,7 @@ class Decoder {
   bool frame_too_large_ = false;
   std::vector<int> uses_;
   std::vector<bool> target_;
+  std::vector<int> owner_;  // the unit each triple was decoded in, or -1
 
   // The stream being emitted.
   bool fused_ = false;

@@ -217,7 +217,7 @@ L_call: {
   if (depth == calls_room) {
     if (depth >= m.max_depth) FAULT(depth);
     m.depth = depth;
-    m.grow_calls();
+    if (!m.grow_calls()) FAULT(memory);
     calls = m.calls.data();
     calls_room = m.calls.size();
   }
@@ -225,7 +225,7 @@ L_call: {
   if (new_top > cells_end) {
     if (new_top > limit_top) FAULT(cells);
     std::int64_t base = fp - c;
-    m.grow(new_top);
+    if (!m.grow(new_top)) FAULT(memory);
     c = m.cells.data();
     fp = c + base;
     cells_end = static_cast<std::int64_t>(m.cells.size());

@@ -13,6 +13,7 @@ enum class Fault {
   bounds,        // an array index outside the array
   depth,         // calls nested beyond the depth limit
   cells,         // the frames of the calls would exceed the cell limit
+  memory,        // the memory for a call's frame could not be had
   fail,          // a "fail" instruction (its message says why)
 };
 

@@ -4,9 +4,7 @@
 #include "unitc/unitc.h"
 
 namespace unitc {
-namespace {
 
-// `name = v unit`, or `name[low..high] = v1 v2 ... unit` for an array.
 std::string format_value(const Value &v) {
   std::string line = v.name;
   if (v.is_array) {
@@ -28,8 +26,6 @@ std::string format_value(const Value &v) {
   line += '\n';
   return line;
 }
-
-}  // namespace
 
 std::string format_values(const RunResult &result) {
   std::string text;

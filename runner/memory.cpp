@@ -3,6 +3,7 @@
 #include "runner/memory.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace unitc::runner {
@@ -36,15 +37,32 @@ Machine::Machine(const Program &program, const RunOptions &options) : p(program)
   top = p.fixed_cells;
 }
 
-void Machine::grow(std::int64_t needed) {
+// A failed resize leaves a vector as it was. When doubling cannot be had,
+// just the room needed is tried.
+bool Machine::grow(std::int64_t needed) noexcept {
   std::int64_t size = static_cast<std::int64_t>(cells.size());
   std::int64_t wanted = std::min(std::max(needed, 2 * size), limit_top);
-  cells.resize(static_cast<std::size_t>(wanted), 0);
+  try {
+    cells.resize(static_cast<std::size_t>(wanted), 0);
+    return true;
+  } catch (const std::exception &) {
+  }
+  try {
+    cells.resize(static_cast<std::size_t>(needed), 0);
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
 }
 
-void Machine::grow_calls() {
+bool Machine::grow_calls() noexcept {
   std::size_t wanted = std::min(std::max<std::size_t>(2 * calls.size(), INITIAL_CALLS), max_depth);
-  calls.resize(std::max(wanted, depth + 1));
+  try {
+    calls.resize(std::max(wanted, depth + 1));
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
 }
 
 void Machine::switch_to_plain() {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -55,10 +56,11 @@ struct Machine {
   // its register: a run resumed between two instructions needs it back.
   std::int32_t acc = 0;
 
-  // Makes room for cells up to `top` (not beyond limit_top).
-  void grow(std::int64_t top);
-  // Makes room for one more call (not beyond max_depth).
-  void grow_calls();
+  // Makes room for cells up to `top` (not beyond limit_top), or returns
+  // false when the memory cannot be had (the cells stay as they were).
+  bool grow(std::int64_t top) noexcept;
+  // Makes room for one more call (not beyond max_depth), or returns false.
+  bool grow_calls() noexcept;
   // Leaves the fused stream for the plain one: the return pcs of the
   // active calls are moved to the same triples in the plain stream.
   void switch_to_plain();

@@ -1,12 +1,15 @@
 // unitc::run(): decodes a compiled program, runs it, and reports how it
 // ended with the final values of the global variables.
 #include <algorithm>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "runner/dump.h"
 #include "runner/execute.h"
 #include "runner/inspect.h"
+#include "runner/layout.h"
 #include "runner/memory.h"
 #include "runner/outcome.h"
 #include "runner/program.h"
@@ -64,6 +67,8 @@ std::string fault_message(const runner::Machine &m, Fault fault, const runner::I
              " nested (the depth limit)";
     case Fault::cells:
       return "the frames of the calls need more cells than the limit allows";
+    case Fault::memory:
+      return "memory ran out for the frame of a call at depth " + std::to_string(m.depth + 1);
     case Fault::fail:
       return p.messages[ins.x];
     case Fault::none:
@@ -78,6 +83,26 @@ void stopped_at(const runner::Machine &m, const runner::Instr &ins, RunResult &r
   if (ins.triple >= 1) result.where = m.p.compiled->code[ins.triple - 1].span.begin;
 }
 
+void refuse(RunResult &result, std::string why, bool by_max_cells) {
+  result.outcome = RunResult::Outcome::refused;
+  result.message = std::move(why);
+  result.over_max_cells = by_max_cells;
+}
+
+// Besides the variables, the fixed cells hold the constants and the main
+// program's values, and a frame the values of its procedure.
+std::string too_many_cells(const Program &p) {
+  auto beyond = [](std::int64_t n) {
+    return std::to_string(n) + " cells, more than the " + std::to_string(CELL_INDEX_LIMIT) + " a run can have";
+  };
+  if (p.fixed_cells > CELL_INDEX_LIMIT)
+    return "the global variables, the constants and the main program's values need " + beyond(p.fixed_cells);
+  for (const Unit &u : p.units)
+    if (u.procedure && u.frame_size > CELL_INDEX_LIMIT)
+      return "a call of " + u.procedure->name + " needs " + beyond(u.frame_size);
+  return "";
+}
+
 }  // namespace
 
 std::optional<Program> prepare_run(const Result &compiled, const RunOptions &options, RunResult &result) {
@@ -85,18 +110,23 @@ std::optional<Program> prepare_run(const Result &compiled, const RunOptions &opt
     result.message = "the program has errors, so it cannot run";
     return std::nullopt;
   }
+  std::string why = layout_problem(compiled);
+  if (!why.empty()) {
+    refuse(result, std::move(why), false);
+    return std::nullopt;
+  }
   std::int64_t limit = std::clamp<std::int64_t>(options.max_cells, 0, CELL_INDEX_LIMIT);
   std::int64_t declared = count_global_cells(compiled);
   if (declared > limit) {
-    result.outcome = RunResult::Outcome::refused;
-    result.message = "the program declares " + plural(declared, "cell") + ", more than the limit of " +
-                     std::to_string(limit);
+    refuse(result,
+           "the program declares " + plural(declared, "cell") + ", more than the limit of " + std::to_string(limit),
+           true);
     return std::nullopt;
   }
   Program program = decode(compiled);
-  if (program.fixed_cells > CELL_INDEX_LIMIT) {
-    result.outcome = RunResult::Outcome::refused;
-    result.message = "the program's cells do not fit in 2^31";
+  why = too_many_cells(program);
+  if (!why.empty()) {
+    refuse(result, std::move(why), false);
     return std::nullopt;
   }
   return program;
@@ -113,6 +143,11 @@ void conclude_run(const Machine &m, const Stop &stop, std::int64_t steps, RunRes
       result.message = "step limit reached after " + plural(result.steps, "step");
       stopped_at(m, *stop.at, result);
       break;
+    case Fault::memory:
+      result.outcome = RunResult::Outcome::out_of_memory;
+      result.message = fault_message(m, stop.fault, *stop.at);
+      stopped_at(m, *stop.at, result);
+      break;
     default:
       result.outcome = RunResult::Outcome::runtime_error;
       result.message = fault_message(m, stop.fault, *stop.at);
@@ -124,14 +159,43 @@ void conclude_run(const Machine &m, const Stop &stop, std::int64_t steps, RunRes
 
 }  // namespace runner
 
-RunResult run(const Result &compiled, const RunOptions &options) {
+namespace {
+
+// Memory that cannot be had ends the run with a result that says so; the
+// frames of calls are grown inside the loop, which stops at the call.
+RunResult out_of_memory(const std::string &while_doing) {
   RunResult result;
+  result.outcome = RunResult::Outcome::out_of_memory;
+  result.message = "memory ran out " + while_doing;
+  return result;
+}
+
+RunResult run_checked(const Result &compiled, const RunOptions &options, std::string &stage) {
+  RunResult result;
+  stage = "while decoding the program";
   std::optional<runner::Program> program = runner::prepare_run(compiled, options, result);
   if (!program) return result;
+  stage = "before the run could start: its " + std::to_string(program->fixed_cells) +
+          " cells could not be allocated";
   runner::Machine m(*program, options);
+  stage = "during the run";
   runner::Stop stop = runner::execute(m);
+  stage = "while collecting the final values";
   runner::conclude_run(m, stop, m.steps(), result);
   return result;
+}
+
+}  // namespace
+
+RunResult run(const Result &compiled, const RunOptions &options) {
+  std::string stage = "before the run could start";
+  try {
+    return run_checked(compiled, options, stage);
+  } catch (const std::bad_alloc &) {
+    return out_of_memory(stage);
+  } catch (const std::length_error &) {
+    return out_of_memory(stage);
+  }
 }
 
 std::string dump_decoded(const Result &compiled) { return runner::dump_program(runner::decode(compiled)); }

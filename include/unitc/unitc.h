@@ -5,6 +5,12 @@
 // calls are independent of each other, whatever an earlier one ran into
 // (a full table, an exhausted parser stack, a syntax error, an unreadable
 // source or an unwritable listing). Nothing here ends the process.
+//
+// Threads: compile() and run() keep no state outside the call, so they may
+// be called from several threads at once, each compile() with its own
+// source and sink, each run() with a Result that no thread changes while it
+// runs (concurrent runs may share one). ListingSink::to_stdout() from
+// several threads at once interleaves the listings.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -298,6 +304,8 @@ struct ListingSink {
   std::function<bool(std::string_view)> callback;
   static ListingSink none() { return {}; }
   static ListingSink to_string() { return {Kind::string, {}}; }
+  // Writes to file descriptor 1 directly, not through C stdio's `stdout`:
+  // whatever the caller wrote with stdio must be flushed before (fflush).
   static ListingSink to_stdout() { return {Kind::stdout_stream, {}}; }
   static ListingSink to_callback(std::function<bool(std::string_view)> f) {
     return {Kind::callback, std::move(f)};
@@ -369,12 +377,19 @@ struct RunResult {
     finished,       // the main program's "RET" was reached
     runtime_error,  // `message` says what went wrong at `triple`
     step_limit,     // max_steps triples ran; `triple` is the next one
-    refused,        // more cells declared than max_cells: nothing ran
+    refused,        // more cells than max_cells, or than a run can have: nothing ran
     not_runnable,   // the compilation had errors: nothing ran
+    out_of_memory,  // the memory for the cells or the calls could not be had
   };
   Outcome outcome = Outcome::not_runnable;
   std::string message;  // the runtime error or the reason it stopped
-  int triple = 0;       // the triple executing when it stopped (runtime_error, step_limit)
+  // refused: true when by max_cells; false when the program's variables
+  // cannot exist in any run (an array of 2^31 cells or more, or variables
+  // that together pass 2^31 - 1 cells: the compiler's sizes wrap).
+  bool over_max_cells = false;
+  // The triple executing when it stopped (runtime_error, step_limit, and
+  // out_of_memory when a call's frame could not be had; else 0).
+  int triple = 0;
   Position where;       // the start of that triple's construct
   // Executed triples. A "CON" is a constant and "_" the tail of the triple
   // before it: neither counts. A triple that fails does not count.
@@ -382,6 +397,15 @@ struct RunResult {
   std::vector<Value> globals;  // the global variables in declaration order, at the end
 };
 
+// `compiled` may come from compile() or from its caller, who may build or
+// change its tables. They are checked before anything runs: a variable
+// layout that cannot exist is refused; every operand, jump target, call and
+// frame is checked against the tables, and a triple that fails the check
+// (or an "ERROR") becomes a runtime error "triple N cannot run: ..." at the
+// place where control would reach it. No table makes a run read or write
+// outside its own memory. Memory that cannot be had ends it with
+// out_of_memory instead of an exception (only the trace callback's own
+// exceptions pass through).
 RunResult run(const Result &compiled, const RunOptions &options = {});
 
 // What the runner decodes the code table into, as text: its instruction
@@ -393,5 +417,7 @@ std::string dump_decoded(const Result &compiled);
 // variable, `dist = 1600 m`, `i = 5` (no unit for number) or
 // `t[1..4] = 61 62 63 64 s` for an array. Empty when nothing ran.
 std::string format_values(const RunResult &result);
+// One of those lines, with its newline.
+std::string format_value(const Value &value);
 
 }  // namespace unitc

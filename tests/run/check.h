@@ -25,6 +25,7 @@ inline const char *outcome_name(unitc::RunResult::Outcome o) {
     case O::step_limit: return "step_limit";
     case O::refused: return "refused";
     case O::not_runnable: return "not_runnable";
+    case O::out_of_memory: return "out_of_memory";
   }
   return "?";
 }

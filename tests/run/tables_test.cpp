@@ -122,6 +122,45 @@ TEST(Tables, MalformedTablesStopWithARuntimeError) {
    1: ++       M1    0  
 )"),
        1, "the code ends without a RET"},
+      {"a jump onto the '_' after a call, whose arguments the joined call would run again",
+       Table().var("x", 1).proc("p", 1, 1, 0).main_at(2).code(R"(
+   1: RET       0    0  
+   2: ARG      M1    0  
+   3: CALL      1    0  
+   4: _         -1   0  
+   5: ++       M1    0  
+   6: CON       3    0  
+   7: -        M1    -6 
+   8: JM        -7   -4 
+   9: RET       0    0  
+)"),
+       8, "triple 8 cannot run: it jumps to triple 4, a '_'"},
+      {"a jump onto the '_' after a '[]='",
+       Table().array("a", 1, 1, 2).code(R"(
+   1: CON       1    0  
+   2: CON       5    0  
+   3: []=      M1    -1 
+   4: _         -2   0  
+   5: JUMP      -4   0  
+   6: RET       0    0  
+)"),
+       5, "triple 5 cannot run: it jumps to triple 4, a '_'"},
+      {"jumps to the smallest integer and to a positive number",
+       Table().var("x", 1).code(R"(
+   1: -        M1   M1  
+   2: JZ        -1   -2147483648
+   3: JNZ       -1   4  
+   4: RET       0    0  
+)"),
+       2, "triple 2 cannot run: its jump has no target"},
+      {"a call whose '_' names the smallest integer",
+       Table().var("x", 1).proc("p", 1, 0, 0).main_at(2).code(R"(
+   1: RET       0    0  
+   2: CALL      0    0  
+   3: _         -2147483648  0  
+   4: RET       0    0  
+)"),
+       2, "triple 2 cannot run: 'CALL' is not followed by '_' naming a procedure's entry"},
       {"a main program that starts past the code", Table().var("x", 1).main_at(3).code(R"(
    1: RET       0    0  
 )"),
@@ -142,6 +181,70 @@ TEST(Tables, NotRunnableAndRefusedRunsReturnNoValues) {
   EXPECT_EQ(run.outcome(), "not_runnable");
   EXPECT_EQ(run.values(), "");
   EXPECT_EQ(run.result.steps, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A call with more arguments than one joined instruction can count steps
+// for: both runs count every "ARG".
+TEST(Tables, ACallWithSeventyThousandArguments) {
+  constexpr int ARGS = 70000;
+  Table t;
+  t.var("x", 1).proc("p", 1, ARGS, 0).main_at(2);
+  auto triple = [](unitc::Opcode op, unitc::Operand first, unitc::Operand second) {
+    unitc::Triple x;
+    x.opcode = op;
+    x.first = first;
+    x.second = second;
+    return x;
+  };
+  std::vector<unitc::Triple> &code = t.result.code;
+  code.push_back(triple(unitc::Opcode::ret, {}, {}));
+  for (int k = 0; k < ARGS; ++k) code.push_back(triple(unitc::Opcode::arg, {'M', 1}, {}));
+  code.push_back(triple(unitc::Opcode::call, {' ', ARGS}, {' ', 0}));
+  code.push_back(triple(unitc::Opcode::cont, {' ', -1}, {}));
+  code.push_back(triple(unitc::Opcode::ret, {}, {}));
+  auto run = run_both(t);
+  EXPECT_EQ(run.outcome(), "finished") << run.result.message;
+  EXPECT_EQ(run.result.steps, ARGS + 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The main program's code and a procedure's share triples (the procedure
+// starts inside the main program): each triple belongs to the unit decoded
+// first, so the trace reads its value where that unit keeps it, and the
+// procedure cannot run.
+TEST(Tables, OverlappingCodeBelongsToTheFirstUnit) {
+  Table shared = Table().var("x", 1).proc("p", 2, 0, 0).main_at(1);
+  shared.code(R"(
+   1: ++       M1    0  
+   2: +        M1   M1  
+   3: :=       M1    -2 
+   4: RET       0    0  
+)");
+  auto run = run_both(shared);
+  EXPECT_EQ(run.outcome(), "finished") << run.result.message;
+  EXPECT_EQ(run.values(), "x = 2\n");
+  ASSERT_EQ(run.trace.size(), 4u);
+  EXPECT_TRUE(run.trace[1].ends_with("= 2")) << run.trace[1];
+
+  // Called, it binds its formal, then stops.
+  Table called = Table().var("x", 1).proc("p", 3, 1, 0).main_at(1);
+  called.code(R"(
+   1: ARG      M1    0  
+   2: CALL      1    0  
+   3: _         -3   0  
+   4: RET       0    0  
+)");
+  auto call = run_both(called);
+  EXPECT_EQ(call.outcome(), "runtime_error");
+  EXPECT_EQ(call.result.message, "the procedure's code overlaps that of the main program at triple 3");
+  EXPECT_EQ(call.result.triple, 3);
 }
 
 }  // namespace

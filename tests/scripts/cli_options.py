@@ -24,6 +24,7 @@ FAULTY = (b"program 5;\n"
           b"  3\n"
           b"end.\n")
 CLEAN = b"program p;\nvar x : number;\nbegin\n  x := 2 + x\nend.\n"
+WARNED = b"program w;\nvar x : number;\nbegin\n  x = 2\nend.\n"
 
 
 def run(args, stdin=b""):
@@ -44,7 +45,17 @@ with open(faulty, "wb") as f:
     f.write(FAULTY)
 with open(clean, "wb") as f:
     f.write(CLEAN)
+warned = os.path.join(tmp, "warned.u")
+with open(warned, "wb") as f:
+    f.write(WARNED)
 missing = os.path.join(tmp, "missing.u")
+NOT_OPENED = ("unitc: cannot open %s: No such file or directory\n" % missing).encode()
+
+
+def late(option):
+    """The one line that an option written after the file draws."""
+    return ("unitc: warning: %s after the file name is ignored; options go before it: "
+            "unitc [OPTION]... FILE\n" % option).encode()
 
 plain_status, plain_listing, plain_err = run([faulty])
 check("plain run writes nothing on standard error", plain_err, b"")
@@ -70,15 +81,33 @@ CASES = [
     # "--" ends the options: "-h" is then a file name, which cannot be
     # opened, so the program comes from standard input.
     (["--", "-h"], CLEAN, 0, stdin_listing, b""),
-    # After the file, arguments are ignored as they always were.
+    # After the file, arguments are ignored as they always were; the first
+    # option of unitc among them (before a "--") is pointed out.
     ([clean, "--bogus", "more"], b"", 0, run([clean])[1], b""),
+    ([clean, "--run"], b"", 0, run([clean])[1], late("--run")),
+    ([faulty, "x", "--json", "-r"], b"", plain_status, plain_listing, late("--json")),
+    ([clean, "--max-st=5", "--trace"], b"", 0, run([clean])[1], late("--max-st=5")),
+    ([clean, "-rV"], b"", 0, run([clean])[1], late("-rV")),
+    ([clean, "--runs", "-x", "-", "--"], b"", 0, run([clean])[1], b""),
+    ([clean, "--", "--run"], b"", 0, run([clean])[1], b""),
+    (["--", clean, "--run"], b"", 0, run([clean])[1], b""),
+    (["--run", clean, "--trace"], b"", 0, b"x = 2\n", late("--trace")),
+    # A file that cannot be opened: standard input for the listing alone,
+    # an error for the modes that tools use.
     ([missing], CLEAN, 0, stdin_listing, b""),
-    (["--diagnostics=gnu", faulty], b"", plain_status, plain_listing,
+    (["--run", missing], CLEAN, 2, b"", NOT_OPENED),
+    (["--json", missing], CLEAN, 2, b"", NOT_OPENED),
+    (["--diagnostics=gnu", missing], CLEAN, 2, b"", NOT_OPENED),
+    # --diagnostics=gnu: status 1 when an error was reported, not for a
+    # warning alone, nor does it change the JSON's own status.
+    (["--diagnostics=gnu", warned], b"", 0, run([warned])[1],
+     (warned + ":4:5: warning: = used where := was expected\n").encode()),
+    (["--diagnostics=gnu", faulty], b"", 1, plain_listing,
      (faulty + ":1:9: error: syntax error\n" +
       faulty + ":2:9: error: undefined unit name\n" +
       faulty + ":4:12: error: variable or constant required\n" +
       faulty + ":5:5: warning: = used where := was expected\n").encode()),
-    (["--diagnostics=gnu"], FAULTY, plain_status, plain_listing,
+    (["--diagnostics=gnu"], FAULTY, 1, plain_listing,
      lambda e: e.startswith(b"<stdin>:1:9: error: syntax error\n<stdin>:2:9: ")),
 ]
 for args, stdin, status, out, err in CASES:
@@ -94,6 +123,31 @@ for args, stdin, status, out, err in CASES:
     else:
         check(name + ": stderr", got_err, err)
 
+# Standard output that takes nothing (a full disk): the command says so and
+# exits 3; a run still says how it ended.
+DIVIDE = b"program d;\nvar x : number;\nbegin\n  x := 1 / 0\nend.\n"
+LOOP = b"program l;\nvar x : number;\nbegin\n  while x = x do x := x + 1\nend.\n"
+FULL = b"unitc: cannot write to standard output: No space left on device\n"
+divide = os.path.join(tmp, "divide.u")
+loop = os.path.join(tmp, "loop.u")
+for path, text in ((divide, DIVIDE), (loop, LOOP)):
+    with open(path, "wb") as f:
+        f.write(text)
+FULL_CASES = [
+    (["--help"], FULL),
+    (["--version"], FULL),
+    (["--run", clean], FULL),
+    (["--run", divide], FULL + divide.encode() + b":4:8: runtime error: division by zero (triple 3)\n"),
+    (["--run", "--max-steps=10", loop],
+     FULL + loop.encode() + b":4:9: stopped: step limit reached after 10 steps (triple 1)\n"),
+]
+for args, err in FULL_CASES:
+    name = "into /dev/full: " + " ".join(os.path.basename(a) for a in args)
+    with open("/dev/full", "wb") as full:
+        p = subprocess.run([UNITC] + args, stdout=full, stderr=subprocess.PIPE)
+    check(name + ": status", p.returncode, 3)
+    check(name + ": stderr", p.stderr, err)
+
 # The help names every option.
 help_text = run(["--help"])[1].decode()
 for option in ["--run", "--trace", "--max-steps=N", "--max-cells=N", "--json", "--diagnostics=gnu",
@@ -106,6 +160,9 @@ for option in ["--run", "--trace", "--max-steps=N", "--max-cells=N", "--json", "
 status, out, err = run(["--json", faulty])
 doc = json.loads(out)
 check("json status", (status, doc["status"]), (plain_status, plain_status))
+check("plain status of the faulty program", plain_status, 0)
+status, out, err = run(["--json", "--diagnostics=gnu", faulty])
+check("json with gnu diagnostics: status", (status, json.loads(out)["status"]), (1, plain_status))
 check("json listing", doc["listing"].encode(), plain_listing)
 check("json failure", doc["failure"], None)
 check("json runnable", doc["runnable"], False)
