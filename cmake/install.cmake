@@ -1,23 +1,42 @@
 # Installation and the Debian package.
 #
-# `cmake --install` puts the compiler in bin/, its manual page in
-# share/man/man1/, the language guide and the example programs in
-# share/doc/unitc/, and the Vim syntax files in share/vim/vimfiles/ (on
-# Debian that folder is in Vim's runtime path, so *.u files are highlighted
-# without any set-up). `cpack -G DEB` packs the same tree as a .deb.
+# `cmake --install` puts the compiler in bin/, its manual page (compressed)
+# in share/man/man1/, the language guide, the example programs, the licence
+# (as `copyright`) and the release notes (`changelog.gz`) in
+# share/doc/unitc/, and the Vim syntax files where Vim will find them (see
+# install_vim.cmake). `cpack -G DEB` packs the same tree as a .deb, laid out
+# as Debian's checker, lintian, expects.
 include(GNUInstallDirs)
 
 install(TARGETS unitc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/unitc.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/language.md
+
+# The manual page and the changelog are installed compressed (gzip -n: no
+# name or time in the header, so the same source gives the same bytes).
+# They are compressed at install time, so that an install after a build of
+# the compiler alone (scripts/example.sh) finds them.
+set(unitc_gzipped ${CMAKE_CURRENT_BINARY_DIR}/gzipped)
+install(CODE "
+  file(MAKE_DIRECTORY \"${unitc_gzipped}\")
+  execute_process(COMMAND gzip -9nc \"${CMAKE_CURRENT_SOURCE_DIR}/docs/unitc.1\"
+    OUTPUT_FILE \"${unitc_gzipped}/unitc.1.gz\" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND gzip -9nc \"${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog\"
+    OUTPUT_FILE \"${unitc_gzipped}/changelog.gz\" COMMAND_ERROR_IS_FATAL ANY)")
+install(FILES ${unitc_gzipped}/unitc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${unitc_gzipped}/changelog.gz ${CMAKE_CURRENT_SOURCE_DIR}/docs/language.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  RENAME copyright)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
   FILES_MATCHING PATTERN "*.u")
-install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles
-  FILES_MATCHING PATTERN "*.vim")
+
+set(UNITC_VIM_DIR "" CACHE STRING
+  "Where to install the Vim files (empty: ~/.vim for the prefix ~/.local, else share/vim/vimfiles under the prefix)")
+install(CODE "
+  set(unitc_vim_source \"${CMAKE_CURRENT_SOURCE_DIR}/editors/vim\")
+  set(unitc_vim_datadir \"${CMAKE_INSTALL_DATADIR}\")
+  set(unitc_vim_dir \"${UNITC_VIM_DIR}\")")
+install(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_vim.cmake)
 
 # The package takes its version from project(), and its dependencies from
 # dpkg-shlibdeps (package dpkg-dev), which finds the packages that provide

@@ -1,56 +1,99 @@
 #!/usr/bin/env bash
-# Makes sure the tools that build and test unitc are installed. As root it
-# installs what is missing with apt-get; otherwise it says what to install.
+# Makes sure the tools for a purpose are installed. As root it installs
+# what is missing with apt-get; otherwise it says what to install.
+#
+#   bash scripts/ensure-tools.sh [PURPOSE]...
+#
+# The compiler's own tools (the "build" list) are always checked; each
+# PURPOSE adds its list: test, web, bench. The older form,
+# UNITC_NEED_TEST_TOOLS=1 (or _WEB_, _BENCH_), names a purpose too.
+#
+# Each entry of a list is "PACKAGE CHECK...": the Debian package, and a
+# command that succeeds when what the package brings is there. To add a
+# purpose, add a list named PURPOSE_tools; to add a tool, add a line.
 set -u
-missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v g++ >/dev/null || missing+=(g++)
-command -v make >/dev/null || missing+=(make)
-command -v flex >/dev/null || missing+=(flex)
-command -v bison >/dev/null || missing+=(bison)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
-# The tests also need python3 (terminal and generated-input tests), GNU
-# time (peak-memory checks), groff (the man page), dpkg-dev and file (the
-# Debian package's dependencies, found by dpkg-shlibdeps), Node.js and npm
-# (the editor grammar's test runner), Vim with syntax support, and
-# emscripten and Chromium (the playground's browser test).
-if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
-  command -v python3 >/dev/null || missing+=(python3)
-  [ -x /usr/bin/time ] || missing+=(time)
-  command -v groff >/dev/null || missing+=(groff-base)
-  command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
-  command -v file >/dev/null || missing+=(file)
-  command -v node >/dev/null || missing+=(nodejs)
-  command -v npm >/dev/null || missing+=(npm)
-  vim --version 2>/dev/null | grep -q '+syntax' || missing+=(vim)
-  command -v em++ >/dev/null || missing+=(emscripten)
-  [ -x /usr/bin/chromium ] || missing+=(chromium)
-fi
-# The playground (scripts/playground.sh) needs emscripten, Node.js with npm
-# and python3 (to serve the site).
-if [ "${UNITC_NEED_WEB_TOOLS:-0}" = 1 ]; then
-  command -v em++ >/dev/null || missing+=(emscripten)
-  command -v node >/dev/null || missing+=(nodejs)
-  command -v npm >/dev/null || missing+=(npm)
-  command -v python3 >/dev/null || missing+=(python3)
-fi
+
+has() { command -v "$1" >/dev/null 2>&1; }
+vim_with_syntax() { vim --version 2>/dev/null | grep -q '+syntax'; }
+
+# The compiler: what scripts/example.sh and a build without tests need.
+build_tools=(
+  "cmake has cmake"
+  "g++ has g++"
+  "make has make"
+  "flex has flex"
+  "bison has bison"
+  "nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp"
+)
+
+# The tests (scripts/test.sh): GoogleTest; python3 (terminal and
+# generated-input tests, the guide's programs); GNU time (peak-memory
+# checks); groff and mandoc (the man page); dpkg-dev, file and lintian (the
+# Debian package: its dependencies found by dpkg-shlibdeps, and Debian's
+# own checks); Node.js and npm (the editor grammar's test runner); Vim with
+# syntax support; and the web list below (the playground's browser test).
+test_tools=(
+  "libgtest-dev test -f /usr/include/gtest/gtest.h"
+  "python3 has python3"
+  "time test -x /usr/bin/time"
+  "groff-base has groff"
+  "mandoc has mandoc"
+  "dpkg-dev has dpkg-shlibdeps"
+  "file has file"
+  "lintian has lintian"
+  "nodejs has node"
+  "npm has npm"
+  "vim vim_with_syntax"
+  "chromium test -x /usr/bin/chromium"
+)
+
+# The playground (scripts/playground.sh): emscripten, Node.js with npm
+# (the page's packages and bundler), and python3 to serve the site.
+web_tools=(
+  "emscripten has em++"
+  "nodejs has node"
+  "npm has npm"
+  "python3 has python3"
+)
+
 # The running bench (bench/run_bench.py) compares with Lua 5.4 and Python 3.
-if [ "${UNITC_NEED_BENCH_TOOLS:-0}" = 1 ]; then
-  command -v lua5.4 >/dev/null || missing+=(lua5.4)
-  command -v python3 >/dev/null || missing+=(python3)
-fi
+bench_tools=(
+  "lua5.4 has lua5.4"
+  "python3 has python3"
+)
+
+purposes=(build "$@")
+[ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ] && purposes+=(test)
+[ "${UNITC_NEED_WEB_TOOLS:-0}" = 1 ] && purposes+=(web)
+[ "${UNITC_NEED_BENCH_TOOLS:-0}" = 1 ] && purposes+=(bench)
+# The browser test builds the playground.
+[[ " ${purposes[*]} " == *" test "* ]] && purposes+=(web)
+
+missing=()
+for purpose in "${purposes[@]}"; do
+  if ! declare -p "${purpose}_tools" >/dev/null 2>&1; then
+    echo "ensure-tools.sh: unknown purpose '$purpose'" >&2
+    exit 2
+  fi
+  declare -n list="${purpose}_tools"
+  for entry in "${list[@]}"; do
+    read -r package check <<<"$entry"
+    $check && continue
+    [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
+  done
+  unset -n list
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  echo "Installing missing build tools: ${missing[*]}"
+  echo "Installing missing tools: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
     echo "apt-get could not install: ${missing[*]}" >&2
     exit 1
   }
 else
-  echo "Missing build tools: ${missing[*]}" >&2
+  echo "Missing tools: ${missing[*]}" >&2
   echo "Install them first, for example: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi

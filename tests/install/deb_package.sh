@@ -2,8 +2,9 @@
 # Usage: deb_package.sh BUILD_DIR SOURCE_DIR VERSION
 # `cpack -G DEB` builds the package in a temporary folder; its metadata
 # (name, version, architecture, dependencies from dpkg-shlibdeps,
-# maintainer, section, description) and its file list (`dpkg-deb -c`) are
-# checked. The package is not installed.
+# maintainer, section, description), its file list (`dpkg-deb -c`), its
+# changelog's version, and what Debian's checker, lintian, says of it (no
+# error, no warning) are checked. The package is not installed.
 set -u
 build=$1
 top=$2
@@ -14,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
   command -v $tool >/dev/null || { echo "FAIL: $tool is not installed (scripts/ensure-tools.sh installs it)"; exit 1; }
 done
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
@@ -55,6 +56,23 @@ grep -v -e '^usr/' -e '^$' "$work/contents" >"$work/outside" && {
 }
 grep -q '^-rwxr-xr-x root/root .* \./usr/bin/unitc$' "$work/listing" ||
   fail "usr/bin/unitc is not an executable owned by root"
+
+# The changelog's latest entry is this version: a new version needs its entry.
+dpkg-deb -x "$deb" "$work/tree"
+latest=$(gzip -dc "$work/tree/usr/share/doc/unitc/changelog.gz" 2>/dev/null | sed -n '1s/^unitc (\([^)]*\)).*/\1/p')
+[ "$latest" = "$version" ] ||
+  fail "the changelog's latest entry is '$latest', expected $version (add an entry to cmake/debian/changelog)"
+
+# lintian's errors and warnings (E: and W: lines); its notes (I:) are left.
+lintian --allow-root "$deb" >"$work/lintian" 2>&1
+lintian_status=$?
+if [ $lintian_status -gt 1 ]; then
+  fail "lintian could not check the package (status $lintian_status):"
+  cat "$work/lintian"
+elif grep -E '^[EW]: ' "$work/lintian" >"$work/lintian-faults"; then
+  fail "lintian reports:"
+  cat "$work/lintian-faults"
+fi
 
 echo "== $(basename "$deb")"
 dpkg-deb -f "$deb" Package Version Architecture Maintainer Section Depends

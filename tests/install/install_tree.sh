@@ -26,7 +26,11 @@ if ! diff <(expected_files "$top") "$work/installed" >"$work/diff"; then
 fi
 
 [ -x "$prefix/bin/unitc" ] || fail "bin/unitc is not executable"
-cmp -s "$top/docs/unitc.1" "$prefix/share/man/man1/unitc.1" || fail "the installed man page differs from docs/unitc.1"
+gzip -dc "$prefix/share/man/man1/unitc.1.gz" | cmp -s "$top/docs/unitc.1" - ||
+  fail "the installed man page does not decompress to docs/unitc.1"
+cmp -s "$top/LICENSE" "$prefix/share/doc/unitc/copyright" || fail "the installed copyright differs from LICENSE"
+gzip -dc "$prefix/share/doc/unitc/changelog.gz" | head -1 | grep -q "^unitc (" ||
+  fail "the installed changelog.gz does not start with a release line"
 cmp -s "$top/docs/language.md" "$prefix/share/doc/unitc/language.md" || fail "the installed guide differs"
 for f in "$top"/examples/*.u; do
   cmp -s "$f" "$prefix/share/doc/unitc/examples/$(basename "$f")" || fail "installed $(basename "$f") differs"
