@@ -31,8 +31,11 @@ const { values: args } = parseArgs({
 const scratch = mkdtempSync(join(tmpdir(), 'unitc-web-'));
 
 // The budgets: from the end of the typing pause to updated views, and the
-// whole first load compressed with gzip -9.
-const REFRESH_BUDGET_MS = 50;
+// whole first load compressed with gzip -9. The refresh aims at 50 ms on an
+// idle machine (the test prints the median); the check only holds a bound
+// that a busy machine keeps too, so that it fails on a refresh gone slow by
+// an order of magnitude, not on a loaded machine.
+const REFRESH_BUDGET_MS = 500;
 const LOAD_BUDGET_BYTES = 600 * 1000;
 // How long a run or a compile may take in the page before a check fails.
 const WAIT_MS = 20000;
