@@ -96,7 +96,8 @@ void remember_procedure(Compilation &c, int p) {
 
 namespace unitc {
 
-Result compile(Source source, ListingSink sink) {
+Result compile(Source source, ListingSink sink, const CompileOptions &options) {
+  (void)options;
   Result r;
   auto c = std::make_unique<Compilation>();
   switch (sink.kind) {

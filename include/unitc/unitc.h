@@ -147,6 +147,81 @@ struct Diagnostic {
   Span span;
 };
 
+// ---- Analysis (for editors) ----
+//
+// What the compiler found out about the names and units of a program, for
+// hover, go to definition, references and rename. Recorded only when
+// CompileOptions::analysis asks for it; otherwise Result::analysis stays
+// empty and the compilation costs what it always did.
+
+// Every declared name, in declaration order; its id is its index in
+// Analysis::declarations. Symbol-table indexes are reused once a procedure
+// ends, so they cannot identify a declaration; this id does.
+struct Declaration {
+  SymbolKind kind = SymbolKind::none;  // unit, constant, procedure, variable, formal
+  std::string name;        // as spelled at its declaration
+  std::string normalized;  // as the compiler keeps it
+  std::string unit;        // normalised unit name ("number" when dimensionless); "" for a procedure
+  int scope = -1;          // index into Analysis::scopes of the scope it is declared in
+  Span span;               // the name at its declaration
+  int base = 0, size = 0, low = 0, value = 0;  // cells, array and constant data as in Symbol
+  std::vector<int> formals;  // a procedure: the ids of its formals, in order
+  int procedure_scope = -1;  // a procedure: the scope of its body
+  int entry = 0, num_args = 0, local_space = 0;  // a procedure's code data
+};
+
+// Every occurrence of a name, in source order: declarations, uses, units
+// after `:` and in `{ }`, procedure names in calls.
+struct Occurrence {
+  Span span;
+  int declaration = -1;         // the declaration it denotes; -1 for an undefined name
+  bool is_declaration = false;  // the declaring occurrence itself
+  std::string spelling;         // as written here
+};
+
+// Scope 0 is the program; then one per procedure, in declaration order.
+struct Scope {
+  int procedure = -1;  // the procedure's declaration id (-1 for the program)
+  int parent = -1;
+  Span extent;         // from its heading to its end
+  // Where a new variable declaration goes: the end of the last variable
+  // declaration, or where a `var` part would start when there is none.
+  Position var_insert;
+  bool has_var_part = false;
+};
+
+// Every expression the compiler combined (an operator), cast (`{ }`) or
+// parenthesised.
+struct ExpressionUnit {
+  Span span;          // the whole expression
+  Span op;            // its operator, the cast's braces or the parentheses
+  std::string unit;   // the unit the compiler gave it (normalised; "number")
+  // Both operands' units where they did not match, else both "".
+  std::string left_unit, right_unit;
+};
+
+struct Assignment {
+  Span target;  // the variable (with its subscript)
+  Span value;   // the right-hand side
+  std::string target_unit, value_unit;
+};
+
+struct Call {
+  Span span;           // the whole call
+  Span name;           // the procedure's name
+  int procedure = -1;  // its declaration id; -1 when the name is not a procedure
+  std::vector<Span> arguments;
+};
+
+struct Analysis {
+  std::vector<Declaration> declarations;
+  std::vector<Occurrence> occurrences;
+  std::vector<Scope> scopes;
+  std::vector<ExpressionUnit> expressions;
+  std::vector<Assignment> assignments;
+  std::vector<Call> calls;
+};
+
 // ---- Compiling ----
 
 // Where the source comes from: bytes in memory, or an open stream (read
@@ -193,9 +268,17 @@ struct Result {
   // Read to its end with no error, no syntax error and no table overflow
   // (warnings allowed).
   bool runnable = false;
+  // Names, scopes and units for editors: filled only when
+  // CompileOptions::analysis asked for them.
+  Analysis analysis;
 };
 
-Result compile(Source source, ListingSink sink = ListingSink::to_string());
+struct CompileOptions {
+  bool analysis = false;  // record Result::analysis
+};
+
+Result compile(Source source, ListingSink sink = ListingSink::to_string(),
+               const CompileOptions &options = {});
 
 // ---- Running ----
 
