@@ -9,6 +9,7 @@
 #include "cli/gnu_diagnostics.h"
 #include "cli/options.h"
 #include "cli/run_command.h"
+#include "lsp/server.h"
 #include "report/json.h"
 #include "unitc/unitc.h"
 
@@ -74,12 +75,14 @@ int main(int argc, char **argv) {
     case Parsed::usage_error: std::fputs(usage_hint, stderr); return STATUS_USAGE;
     case Parsed::compile: break;
   }
+  if (o.mode == Options::Mode::lsp) return unitc::lsp::serve_stdio(UNITC_VERSION);
   std::string name;
   std::FILE *source = open_source(o, name);
   switch (o.mode) {
     case Options::Mode::json: return print_json(source, o, name);
     case Options::Mode::run: return run_program(source, o, name);
-    case Options::Mode::listing: break;
+    case Options::Mode::listing:
+    case Options::Mode::lsp: break;
   }
   return print_listing(source, o, name);
 }

@@ -16,6 +16,7 @@ const char *const help_text =
     "      --max-cells=N        with --run, refuse a program with more than N global cells (default 64Mi)\n"
     "      --json               print the results as one JSON document instead of the listing\n"
     "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE\n"
+    "      --lsp                serve the Language Server Protocol on standard input and output\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
     "  --                       end of options\n"
@@ -28,7 +29,7 @@ const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --he
 
 namespace {
 
-enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS };
+enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_LSP };
 
 const option long_options[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -37,6 +38,7 @@ const option long_options[] = {
     {"max-cells", required_argument, nullptr, OPT_MAX_CELLS},
     {"json", no_argument, nullptr, OPT_JSON},
     {"diagnostics", required_argument, nullptr, OPT_DIAGNOSTICS},
+    {"lsp", no_argument, nullptr, OPT_LSP},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -85,6 +87,7 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         }
         o.gnu_diagnostics = true;
         break;
+      case OPT_LSP: o.mode = Options::Mode::lsp; break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;

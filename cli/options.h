@@ -4,7 +4,7 @@
 #include <string>
 
 struct Options {
-  enum class Mode { listing, json, run };
+  enum class Mode { listing, json, run, lsp };
   Mode mode = Mode::listing;
   bool gnu_diagnostics = false;  // --diagnostics=gnu
   bool trace = false;            // --trace

@@ -64,3 +64,8 @@ class Server {
 int serve(MessageReader &reader, const WriteFn &write, const std::string &version);
 
 }  // namespace unitc::lsp
+
+namespace unitc::lsp {
+// The server on standard input and output (`unitc --lsp`).
+int serve_stdio(const std::string &version);
+}  // namespace unitc::lsp

@@ -84,3 +84,14 @@ std::size_t Text::from_lsp(LspPosition p, Encoding encoding) const {
 }
 
 }  // namespace unitc::lsp
+
+namespace unitc::lsp {
+
+unitc::Position Text::compiler_position(std::size_t offset) const {
+  offset = std::min(offset, text_.size());
+  auto after = std::upper_bound(lf_starts_.begin(), lf_starts_.end(), offset);
+  std::size_t line = static_cast<std::size_t>(after - lf_starts_.begin());
+  return {static_cast<int>(line), static_cast<int>(offset - lf_starts_[line - 1]) + 1};
+}
+
+}  // namespace unitc::lsp

@@ -31,6 +31,8 @@ class Text {
   // end of its line means the line's end; past the last line, the text's end.
   LspPosition to_lsp(std::size_t offset, Encoding encoding) const;
   std::size_t from_lsp(LspPosition p, Encoding encoding) const;
+  // The compiler position of a byte offset.
+  unitc::Position compiler_position(std::size_t offset) const;
 
  private:
   std::size_t line_end(std::size_t line) const;  // where protocol line `line`'s terminator starts
