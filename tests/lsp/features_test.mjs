@@ -1,0 +1,224 @@
+// unitc --lsp driven by the protocol's npm client: each case opens a small
+// program, sends one request, and checks the answer against what an
+// editor must show. Usage: node features_test.mjs UNITC
+import { applyEdits, positionOf, showRange, startServer } from './client.mjs';
+
+const unitc = process.argv[2];
+
+// A program with a name of every kind.
+const SHAPES = `program shapes;
+units m alias (metre), s;
+const lap = 400 m;
+      laps = 5;
+var Dist_Total : m;
+    t : s;
+    a : array [1..3] of m;
+    v : number;
+
+procedure swap(p, q);
+var keep : number;
+begin
+  keep := p;
+  p := q;
+  q := keep
+end;
+
+begin
+  disttotal := lap + Dist_Total;
+  t := {s} 20;
+  v := (Dist_Total + a[2]) * laps;
+  swap(Dist_Total, v)
+end.
+`;
+
+// Mistakes, each with its quick fix.
+const MISTAKES = `program mistakes;
+units m, s;
+var d : m;
+    t : s;
+
+procedure p;
+var k : number;
+begin
+  k := 1;
+  w := 2
+end;
+
+begin
+  d := t;
+  d := t + t;
+  x := 1;
+  d := y
+end.
+`;
+
+// [why, program, request, place (needle, delta, nth), expected answer]
+const cases = [
+  // Hover: what a name is and its unit.
+  ['a constant shows its value and unit', SHAPES, 'hover', ['lap +'], 'const lap = 400 m'],
+  ['a unitless constant shows its value alone', SHAPES, 'hover', ['laps;'], 'const laps = 5'],
+  ['a variable used under another spelling shows its unit', SHAPES, 'hover', ['disttotal'], 'var Dist_Total : m'],
+  ['an array shows its bounds', SHAPES, 'hover', ['a[2]'], 'var a : array [1..3] of m'],
+  ['a unit alias names its unit', SHAPES, 'hover', ['metre'], 'unit metre (alias of m)'],
+  ['a procedure shows its formals', SHAPES, 'hover', ['swap(Dist'], 'procedure swap(p, q)'],
+  ['a formal belongs to its procedure', SHAPES, 'hover', ['p;', 0, 0], 'formal parameter p of swap (by reference: the unit of its argument)'],
+  ['an operator shows the unit of its expression', SHAPES, 'hover', ['+ Dist'], 'unit m'],
+  ['a parenthesis shows the unit of what it encloses', SHAPES, 'hover', ['(Dist_Total +'], 'unit m'],
+  ['a product of m and number is m', SHAPES, 'hover', ['* laps'], 'unit m'],
+  ['a cast shows the unit it gives', SHAPES, 'hover', ['{s}'], 'unit s'],
+  ['mismatched operands show both units', MISTAKES, 'hover', ['+ t'], 'unit number\nunmatched units: s and s'],
+  ['blank space has no hover', SHAPES, 'hover', ['  keep :=', 0], null],
+
+  // Definition, references, highlights.
+  ['definition of a differently spelled use', SHAPES, 'definition', ['disttotal'], '5:5:Dist_Total'],
+  ['definition of a formal inside its body', SHAPES, 'definition', ['q;', 0, 0], '10:18:q'],
+  ['definition of a unit used through its alias', SHAPES, 'definition', ['t : s;', 4], '2:24:s'],
+  ['references include every spelling', SHAPES, 'references', ['Dist_Total', 0, 2],
+    ['5:5:Dist_Total', '19:3:disttotal', '19:22:Dist_Total', '21:9:Dist_Total', '22:8:Dist_Total']],
+  ['references of a local stay in its procedure', SHAPES, 'references', ['keep', 0, 1],
+    ['11:5:keep', '13:3:keep', '15:8:keep']],
+  ['highlights mark the declaration as a write', SHAPES, 'documentHighlight', ['t :='],
+    ['6:5:t w', '20:3:t r']],
+
+  // Rename.
+  ['rename changes every spelling of the entry', SHAPES, 'rename', ['disttotal', 0, 0, 'total'],
+    { text: (s) => s.replace(/Dist_Total|disttotal/g, 'total') }],
+  ['rename of a local may shadow an unused global', SHAPES, 'rename', ['keep', 0, 0, 'v'],
+    { text: (s) => s.replace(/keep/g, 'v') }],
+  ['rename refuses a name declared in the same scope', SHAPES, 'rename', ['t :=', 0, 0, 'V'],
+    { error: /same name as v/ }],
+  ['rename refuses a name that differs only after 8 characters', SHAPES, 'rename', ['laps', 0, 0, 'Dist_Total_2'],
+    { error: /same name as Dist_Total/ }],
+  ['rename refuses to capture a global used in a procedure', MISTAKES, 'rename', ['k :=', 0, 0, 'd'],
+    { error: null }],
+  ['rename refuses a keyword', SHAPES, 'rename', ['laps', 0, 0, 'Begin'], { error: /not a name/ }],
+  ['prepareRename gives the name under the cursor', SHAPES, 'prepareRename', ['disttotal', 3], '19:3:disttotal'],
+
+  // Completion.
+  ['after a colon only units are offered', SHAPES, 'completion', [': number;', 2],
+    { has: ['m', 'metre', 's', 'number'], lacks: ['lap', 'v', 'begin'] }],
+  ['inside a cast only units are offered', SHAPES, 'completion', ['{s}', 1],
+    { has: ['m', 's'], lacks: ['t', 'swap'] }],
+  ['in a procedure its locals and the globals are offered', SHAPES, 'completion', ['  q := keep', 2],
+    { has: ['keep', 'p', 'q', 'lap', 'Dist_Total', 'swap', 'begin', 'while'], lacks: [] }],
+  ['in the main program a procedure\'s locals are not offered', SHAPES, 'completion', ['  swap(', 2],
+    { has: ['swap', 'Dist_Total', 't', 'if'], lacks: ['keep', 'p'] }],
+
+  // Signature help.
+  ['signature help names the formal being written', SHAPES, 'signatureHelp', ['v)', 0, 0], { label: 'procedure swap(p, q)', active: 1 }],
+
+  // Quick fixes.
+  ['a cast fixes an assignment of another unit', MISTAKES, 'codeAction', ['d := t;'],
+    { title: 'Cast the right-hand side to m', text: (s) => s.replace('d := t;', 'd := {m} t;') }],
+  ['a cast of a sum is parenthesised', MISTAKES, 'codeAction', ['d := t + t'],
+    { title: 'Cast the right-hand side to m', text: (s) => s.replace('d := t + t', 'd := {m} (t + t)') }],
+  ['an undefined target is declared in the program\'s var part', MISTAKES, 'codeAction', ['x := 1'],
+    { title: 'Declare x : number', text: (s) => s.replace('t : s;', 't : s;\n    x : number;') }],
+  ['an undefined name in an expression is declared too', MISTAKES, 'codeAction', ['y\n'],
+    { title: 'Declare y : number', text: (s) => s.replace('t : s;', 't : s;\n    y : number;') }],
+  ['an undefined name in a procedure is declared in its var part', MISTAKES, 'codeAction', ['w :='],
+    { title: 'Declare w : number', text: (s) => s.replace('k : number;', 'k : number;\n    w : number;') }],
+];
+
+function locate(source, [needle, delta = 0, nth = 0]) {
+  return positionOf(source, needle, delta, nth);
+}
+
+function hoverText(result) {
+  if (result === null) return null;
+  const m = /^```unitc\n([^]*)\n```\n?([^]*)$/.exec(result.contents.value);
+  if (!m) throw new Error(`hover is not a code block: ${result.contents.value}`);
+  return m[2] ? `${m[1]}\n${m[2]}` : m[1];
+}
+
+async function check(server, [why, source, method, place, expected]) {
+  await server.open(source);
+  let position;
+  try {
+    position = locate(source, place);
+  } catch (e) {
+    return e.message;
+  }
+  const kinds = { 1: 'x', 2: 'r', 3: 'w' };
+  const same = (got, want) => JSON.stringify(got) === JSON.stringify(want);
+  try {
+    switch (method) {
+      case 'hover': {
+        const got = hoverText(await server.request('textDocument/hover', { position }));
+        return same(got, expected) ? null : `got ${JSON.stringify(got)}`;
+      }
+      case 'definition': {
+        const got = await server.request('textDocument/definition', { position });
+        const shown = got && showRange(source, got.range);
+        return same(shown, expected) ? null : `got ${JSON.stringify(shown)}`;
+      }
+      case 'references': {
+        const got = await server.request('textDocument/references', { position, context: { includeDeclaration: true } });
+        const shown = got.map((l) => showRange(source, l.range));
+        return same(shown, expected) ? null : `got ${JSON.stringify(shown)}`;
+      }
+      case 'documentHighlight': {
+        const got = await server.request('textDocument/documentHighlight', { position });
+        const shown = got.map((h) => `${showRange(source, h.range)} ${kinds[h.kind]}`);
+        return same(shown, expected) ? null : `got ${JSON.stringify(shown)}`;
+      }
+      case 'prepareRename': {
+        const got = await server.request('textDocument/prepareRename', { position });
+        const shown = got && showRange(source, got.range);
+        return same(shown, expected) ? null : `got ${JSON.stringify(shown)}`;
+      }
+      case 'rename': {
+        let got;
+        try {
+          got = await server.request('textDocument/rename', { position, newName: place[3] });
+        } catch (e) {
+          if ('error' in expected && (expected.error === null || expected.error.test(e.message))) return null;
+          return `refused: ${e.message}`;
+        }
+        if ('error' in expected) return `not refused: ${JSON.stringify(got)}`;
+        const text = applyEdits(source, got.changes[Object.keys(got.changes)[0]]);
+        return text === expected.text(source) ? null : `renamed to:\n${text}`;
+      }
+      case 'completion': {
+        const got = await server.request('textDocument/completion', { position });
+        const labels = got.items.map((i) => i.label);
+        const missing = expected.has.filter((l) => !labels.includes(l));
+        const extra = expected.lacks.filter((l) => labels.includes(l));
+        return missing.length || extra.length ? `missing ${missing}, unexpected ${extra} in ${labels}` : null;
+      }
+      case 'signatureHelp': {
+        const got = await server.request('textDocument/signatureHelp', { position });
+        const shown = got && { label: got.signatures[got.activeSignature].label, active: got.activeParameter };
+        return same(shown, expected) ? null : `got ${JSON.stringify(shown)}`;
+      }
+      case 'codeAction': {
+        const range = { start: position, end: position };
+        const got = await server.request('textDocument/codeAction', { range, context: { diagnostics: [] } });
+        const action = got.find((a) => a.title === expected.title);
+        if (!action) return `no "${expected.title}" among ${JSON.stringify(got.map((a) => a.title))}`;
+        const text = applyEdits(source, Object.values(action.edit.changes)[0]);
+        return text === expected.text(source) ? null : `fixed to:\n${text}`;
+      }
+    }
+  } catch (e) {
+    return `request failed: ${e.message}`;
+  }
+  return `unknown method ${method}`;
+}
+
+const server = await startServer(unitc);
+let failures = 0;
+for (const c of cases) {
+  const problem = await check(server, c);
+  if (problem !== null) {
+    failures++;
+    console.log(`FAIL ${c[0]}: ${problem}`);
+  }
+}
+const status = await server.stop();
+if (status !== 0) {
+  failures++;
+  console.log(`FAIL the server ended with status ${status} after shutdown and exit`);
+}
+console.log(failures ? `${failures} failed` : `all ${cases.length} cases pass`);
+process.exit(failures ? 1 : 0);
