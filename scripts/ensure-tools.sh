@@ -24,6 +24,7 @@ if [ "${UNITC_NEED_TEST_TOOLS:-0}" = 1 ]; then
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)
   vim --version 2>/dev/null | grep -q '+syntax' || missing+=(vim)
+  command -v nvim >/dev/null || missing+=(neovim)  # the language server in a real editor
   command -v em++ >/dev/null || missing+=(emscripten)
   [ -x /usr/bin/chromium ] || missing+=(chromium)
 fi
