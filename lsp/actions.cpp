@@ -24,9 +24,19 @@ json quick_fix(const Document &document, const std::string &title, json edits, c
           {"edit", {{"changes", {{document.uri, std::move(edits)}}}}}};
 }
 
+// The detailed message (the names, both units, the expected tokens) where
+// the library gives one, else the listing's message.
+template <class D>
+const std::string &shown_message(const D &d) {
+  if constexpr (requires { d.detail; }) {
+    if (!d.detail.empty()) return d.detail;
+  }
+  return d.message;
+}
+
 json diagnostic_json(const Document &document, const unitc::Diagnostic &d) {
   int severity = d.kind == unitc::DiagnosticKind::warning ? 2 : 1;
-  return {{"range", document.range(d.span)}, {"severity", severity}, {"source", "unitc"}, {"message", d.message}};
+  return {{"range", document.range(d.span)}, {"severity", severity}, {"source", "unitc"}, {"message", shown_message(d)}};
 }
 
 // Whether the right-hand side needs parentheses for a cast in front of it
