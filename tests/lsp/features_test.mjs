@@ -54,6 +54,20 @@ end.
 
 // [why, program, request, place (needle, delta, nth), expected answer]
 const cases = [
+  // Diagnostics: severity, place ("LINE:COLUMN:text covered") and message
+  // (the message may go on with its particulars).
+  ['every mistake is diagnosed at its place', MISTAKES, 'diagnostics', null, [
+    'E 10:3:w undefined variable on left side of :=',
+    'W 14:5::= unmatched units',
+    'W 15:5::= unmatched units',
+    'E 16:3:x undefined variable on left side of :=',
+    'E 17:8:y variable or constant required',
+    'W 17:5::= unmatched units',
+  ]],
+  ['a syntax error stands at the unexpected token', 'program p;\nvar x : number;\nbegin\n  x := 1 +\nend.\n',
+    'diagnostics', null, ['E 5:1:end syntax error']],
+  ['a correct program has no diagnostics', SHAPES, 'diagnostics', null, []],
+
   // Hover: what a name is and its unit.
   ['a constant shows its value and unit', SHAPES, 'hover', ['lap +'], 'const lap = 400 m'],
   ['a unitless constant shows its value alone', SHAPES, 'hover', ['laps;'], 'const laps = 5'],
@@ -131,8 +145,17 @@ function hoverText(result) {
   return m[2] ? `${m[1]}\n${m[2]}` : m[1];
 }
 
+// Diagnostics as "E|W LINE:COLUMN:text message", each message beginning
+// with the expected one.
+function sameDiagnostics(source, got, expected) {
+  const shown = got.map((d) => `${d.severity === 1 ? 'E' : 'W'} ${showRange(source, d.range)} ${d.message}`);
+  const ok = shown.length === expected.length && shown.every((line, i) => line.startsWith(expected[i]));
+  return ok ? null : `got ${JSON.stringify(shown)}`;
+}
+
 async function check(server, [why, source, method, place, expected]) {
-  await server.open(source);
+  const published = await server.open(source);
+  if (method === 'diagnostics') return sameDiagnostics(source, published.diagnostics, expected);
   let position;
   try {
     position = locate(source, place);
@@ -206,8 +229,39 @@ async function check(server, [why, source, method, place, expected]) {
   return `unknown method ${method}`;
 }
 
-const server = await startServer(unitc);
+// Columns after non-ASCII text in a comment, and lines after a lone CR
+// inside one, in each encoding a client may ask for.
+const ODD = 'program p;\nunits m, s;\nvar d : m; t : s;\nbegin (* \u00e9\u{1D11E} *) d := t;\n(* a\rb *) t := d\nend.\n';
+const encodings = [
+  // [offered, negotiated, the two diagnostics' starts, where `t` of `d := t` is]
+  [['utf-16'], 'utf-16', [[3, 18], [5, 7]], [3, 21]],
+  [['utf-8', 'utf-16'], 'utf-8', [[3, 21], [5, 7]], [3, 24]],
+  [[], 'utf-16', [[3, 18], [5, 7]], [3, 21]],
+];
+
+async function checkEncoding([offered, negotiated, starts, t]) {
+  const server = await startServer(unitc, { encodings: offered });
+  const problems = [];
+  if (server.capabilities.positionEncoding !== negotiated) problems.push(`negotiated ${server.capabilities.positionEncoding}`);
+  const { diagnostics } = await server.open(ODD);
+  const got = diagnostics.map((d) => [d.range.start.line, d.range.start.character]);
+  if (JSON.stringify(got) !== JSON.stringify(starts)) problems.push(`diagnostics at ${JSON.stringify(got)}`);
+  const hover = await server.request('textDocument/hover', { position: { line: t[0], character: t[1] } });
+  if (hoverText(hover) !== 'var t : s') problems.push(`hover gave ${JSON.stringify(hover)}`);
+  await server.stop();
+  return problems.length ? `offering ${JSON.stringify(offered)}: ${problems.join('; ')}` : null;
+}
+
 let failures = 0;
+for (const e of encodings) {
+  const problem = await checkEncoding(e);
+  if (problem !== null) {
+    failures++;
+    console.log(`FAIL ${problem}`);
+  }
+}
+
+const server = await startServer(unitc);
 for (const c of cases) {
   const problem = await check(server, c);
   if (problem !== null) {
@@ -220,5 +274,5 @@ if (status !== 0) {
   failures++;
   console.log(`FAIL the server ended with status ${status} after shutdown and exit`);
 }
-console.log(failures ? `${failures} failed` : `all ${cases.length} cases pass`);
+console.log(failures ? `${failures} failed` : `all ${cases.length + encodings.length} cases pass`);
 process.exit(failures ? 1 : 0);
