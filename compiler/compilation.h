@@ -8,9 +8,11 @@
 // (ScanState in the scanner, ActionState with the actions, SymbolState and
 // CodeState with their tables); the object joins them.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "parser/actions.h"
@@ -34,6 +36,8 @@ struct Compilation : ScanState, SymbolState, CodeState, ActionState {
   // The parser's stacks once they outgrow their first 200 entries, held
   // here so that a compilation that stops in the middle still frees them.
   void *parser_stacks[2];
+  // The analysis for editors, while one is being recorded.
+  std::unique_ptr<AnalysisRecorder> analysis;
 };
 
 // The compiler's diagnostics with their places. All of them print to the

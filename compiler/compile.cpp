@@ -97,7 +97,6 @@ void remember_procedure(Compilation &c, int p) {
 namespace unitc {
 
 Result compile(Source source, ListingSink sink, const CompileOptions &options) {
-  (void)options;
   Result r;
   auto c = std::make_unique<Compilation>();
   switch (sink.kind) {
@@ -109,6 +108,7 @@ Result compile(Source source, ListingSink sink, const CompileOptions &options) {
   c->from_bytes = source.file == nullptr;
   c->file = source.file;
   c->bytes = source.text;
+  if (options.analysis) start_analysis(*c);
   try {
     Closer closer{*c};
     scanner_open(*c);
@@ -130,6 +130,7 @@ Result compile(Source source, ListingSink sink, const CompileOptions &options) {
     }
   }
   collect_results(*c, r);
+  r.analysis = finish_analysis(*c);
   return r;
 }
 

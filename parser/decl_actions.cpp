@@ -24,6 +24,7 @@ static bool store(Compilation &c, void (*store_op)(Compilation &)) {
 }
 
 void open_main_program(Compilation &c) {
+  record_program_declarations_end(c, c.construct->end);
   c.main_entry = c.triple;
   dump_sym(c);
 }
@@ -31,6 +32,7 @@ void open_main_program(Compilation &c) {
 void finish_program(Compilation &c) {
   c.out.str("\n success \n");
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
+  record_program_end(c);
   dumpcode(c);
   c.showStart = 1;
   dumpcode(c);
@@ -41,6 +43,7 @@ void finish_program(Compilation &c) {
 void declare_unit(Compilation &c, int k, const YYLTYPE &where) {
   if (!is_duplicate(c, k, where)) {
     store_unit(c);
+    record_declaration(c, where);
     return;
   }
   // The aliases that follow a rejected unit name belong to the unit of that
@@ -50,6 +53,7 @@ void declare_unit(Compilation &c, int k, const YYLTYPE &where) {
 
 void declare_alias(Compilation &c, int k, const YYLTYPE &where) {
   if (!is_duplicate(c, k, where)) store_alias(c);
+  record_declaration(c, where);
 }
 
 // ---- Constants ----
@@ -57,6 +61,7 @@ void declare_alias(Compilation &c, int k, const YYLTYPE &where) {
 void declare_const(Compilation &c, int k, const YYLTYPE &where) {
   c.const_entry = 0;
   if (!is_duplicate(c, k, where) && store(c, store_cons)) c.const_entry = c.symsize;
+  record_declaration(c, where);
 }
 
 void set_const_value(Compilation &c, int value) {
@@ -110,6 +115,7 @@ void begin_var_group(Compilation &c) { c.var_start = c.symsize + 1; }
 
 void declare_var(Compilation &c, int k, const YYLTYPE &where) {
   if (!is_duplicate(c, k, where)) store_var(c);
+  record_declaration(c, where);
 }
 
 YYSTYPE array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
@@ -150,6 +156,7 @@ void finish_var_group(Compilation &c, YYSTYPE type) {
     c.symtab[k].sym.var.size = size;
     c.symtab[k].sym.var.low = type.low_or_forid;
   }
+  record_var_group(c);
   if (size <= 1 || c.var_start > c.symsize) return;
   // Arrays: store_var gave each variable one cell; give each `size` cells,
   // consecutively from the first one's cell, and leave `base` at the last
@@ -166,9 +173,13 @@ void finish_var_group(Compilation &c, YYSTYPE type) {
 
 void null_declaration(Compilation &c, const YYLTYPE &where) {
   report_null_declaration(c.out, c.diagnostics, where);
+  record_program_declarations_end(c, where.begin);
 }
 
-void begin_procedure(Compilation &c) { c.base = 0; }
+void begin_procedure(Compilation &c) {
+  record_program_declarations_end(c, c.construct->end);
+  c.base = 0;
+}
 
 int declare_procedure(Compilation &c, int k, const YYLTYPE &where) {
   c.nesting = 2;
@@ -184,11 +195,13 @@ int declare_procedure(Compilation &c, int k, const YYLTYPE &where) {
     c.proc_before_rejected = c.proc;
     c.proc = 0;
   }
+  record_procedure(c, where);
   return c.symsize;
 }
 
 void declare_formal(Compilation &c, int k, const YYLTYPE &where) {
   if (!is_duplicate(c, k, where)) store_formal(c);
+  record_declaration(c, where);
 }
 
 void open_procedure_body(Compilation &c, int p) {
@@ -197,10 +210,12 @@ void open_procedure_body(Compilation &c, int p) {
     pr.local_space = sub_cells(c.base, pr.num_args);
     remember_procedure(c, p);
   }
+  record_procedure_body(c);
   dump_sym(c);
 }
 
 void end_procedure(Compilation &c) {
+  record_procedure_end(c);
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
   c.symsize = c.scope_cut;  // formals and locals are discarded
   c.nesting = 1;

@@ -19,6 +19,7 @@ YYSTYPE translate_arith(Compilation &c, Opcode opcode, YYSTYPE left, YYSTYPE rig
                         const YYLTYPE &op) {
   YYSTYPE v = left;
   v.uval = check_units(c, left.uval, right.uval, op);
+  record_combined(c, left.uval, right.uval, v.uval, op);
   v.ival = -c.triple;
   v.prefix = ' ';
   emit(c, opcode, left.prefix, left.ival, right.prefix, right.ival);

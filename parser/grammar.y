@@ -271,7 +271,8 @@ simple_statement
     | %empty
     ;
 assignment
-    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1.ival, $2, $4, @1, @3); }
+    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1.ival, $2, $4, @1, @3);
+                                                      record_assignment(c, $1.ival, $4, @1, @2, @4); }
     ;
 assign_op
     : EQ                                            { warning(c, @1, "= used where := was expected"); }
@@ -294,11 +295,12 @@ expression
     | expression TIMES expression                   { $$ = translate_arith(c, Opcode::mul, $1, $3, @2); }
     | expression DIV expression                     { $$ = translate_arith(c, Opcode::div, $1, $3, @2); }
     | expression MOD expression                     { $$ = translate_arith(c, Opcode::mod, $1, $3, @2); }
-    | unit_cast variable                            { $$ = cast_operand($1.uval, $2); }
+    | unit_cast variable                            { $$ = cast_operand($1.uval, $2); record_cast(c, $$, @1); }
     | variable                                      { $$ = $1; }
-    | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1.uval, $3); }
-    | LPAREN expression RPAREN                      { $$ = $2; }
-    | unit_cast INTEGER                             { $$ = translate_literal(c, $2.ival, $1.uval); }
+    | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1.uval, $3);
+                                                      record_parenthesized(c, $3, @2, @4); record_cast(c, $$, @1); }
+    | LPAREN expression RPAREN                      { $$ = $2; record_parenthesized(c, $2, @1, @3); }
+    | unit_cast INTEGER                             { $$ = translate_literal(c, $2.ival, $1.uval); record_cast(c, $$, @1); }
     | INTEGER                                       { $$ = translate_literal(c, $1.ival, 1); }
     ;
 unit_cast

@@ -40,6 +40,7 @@ void translate_assignment(Compilation &c, int k, YYSTYPE subscript, YYSTYPE valu
 
 void translate_argument(Compilation &c, int k, const YYLTYPE &where) {
   const symtab_type &s = c.symtab[k];
+  record_argument(c, where);
   if (is_simple_variable(s)) emit(c, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
   else error(c, where, "argument must be simple variable");
 }
@@ -47,6 +48,7 @@ void translate_argument(Compilation &c, int k, const YYLTYPE &where) {
 // The arguments' "ARG" triples are already emitted, in order. The count of
 // arguments is not compared with the procedure's formals.
 void translate_call(Compilation &c, int k, const YYLTYPE &where) {
+  record_call(c, where);
   const symtab_type &s = c.symtab[k];
   if (s.type == KIND_PROC) {
     emit(c, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);

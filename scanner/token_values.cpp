@@ -17,7 +17,9 @@ int setid(Compilation &c, const char *text, int length) {
   c.idname[n] = '\0';
   c.id_text = text;
   c.id_length = length;
-  return lookup_idname(c);
+  int k = lookup_idname(c);
+  record_name(c, k, length);
+  return k;
 }
 
 int scan_integer(const char *digits, int length) {

@@ -20,6 +20,7 @@ void basicinit(Compilation &c) {
   c.symsize = 1;
   code_reset(c);
   c.base = 0;
+  record_program_heading(c);
 }
 
 // Appends an entry named idname at the current level with unit "number" and
