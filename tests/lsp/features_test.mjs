@@ -31,6 +31,25 @@ begin
 end.
 `;
 
+// A procedure that uses a global beside its local, and an undefined name.
+const CAPTURE = `program capture;
+var total, n : number;
+
+procedure bump;
+var k : number;
+begin
+  k := 1;
+  total := total + k
+end;
+
+begin
+  bump;
+  n := missing
+end.
+`;
+
+const UNMATCHED = 'program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := d + t\nend.\n';
+
 // Mistakes, each with its quick fix.
 const MISTAKES = `program mistakes;
 units m, s;
@@ -80,12 +99,13 @@ const cases = [
   ['a parenthesis shows the unit of what it encloses', SHAPES, 'hover', ['(Dist_Total +'], 'unit m'],
   ['a product of m and number is m', SHAPES, 'hover', ['* laps'], 'unit m'],
   ['a cast shows the unit it gives', SHAPES, 'hover', ['{s}'], 'unit s'],
-  ['mismatched operands show both units', MISTAKES, 'hover', ['+ t'], 'unit number\nunmatched units: s and s'],
+  ['mismatched operands show both units', UNMATCHED, 'hover', ['+ t'], 'unit number\nunmatched units: m and s'],
+  ['matched operands show their unit alone', MISTAKES, 'hover', ['+ t'], 'unit s'],
   ['blank space has no hover', SHAPES, 'hover', ['  keep :=', 0], null],
 
   // Definition, references, highlights.
   ['definition of a differently spelled use', SHAPES, 'definition', ['disttotal'], '5:5:Dist_Total'],
-  ['definition of a formal inside its body', SHAPES, 'definition', ['q;', 0, 0], '10:18:q'],
+  ['definition of a formal inside its body', SHAPES, 'definition', ['q;', 0, 0], '10:19:q'],
   ['definition of a unit used through its alias', SHAPES, 'definition', ['t : s;', 4], '2:24:s'],
   ['references include every spelling', SHAPES, 'references', ['Dist_Total', 0, 2],
     ['5:5:Dist_Total', '19:3:disttotal', '19:22:Dist_Total', '21:9:Dist_Total', '22:8:Dist_Total']],
@@ -103,8 +123,14 @@ const cases = [
     { error: /same name as v/ }],
   ['rename refuses a name that differs only after 8 characters', SHAPES, 'rename', ['laps', 0, 0, 'Dist_Total_2'],
     { error: /same name as Dist_Total/ }],
-  ['rename refuses to capture a global used in a procedure', MISTAKES, 'rename', ['k :=', 0, 0, 'd'],
-    { error: null }],
+  ['rename of a local refuses to capture a global used beside it', CAPTURE, 'rename', ['k :=', 0, 0, 'Total'],
+    { error: /use of total on line 8 would denote the renamed k/ }],
+  ['rename of a global refuses to be hidden by a local', CAPTURE, 'rename', ['total :=', 0, 0, 'k'],
+    { error: /use of total on line 8 would denote k instead/ }],
+  ['rename refuses to give an undefined name a meaning', CAPTURE, 'rename', ['n :', 0, 0, 'missing'],
+    { error: /use of missing on line 13 would denote the renamed n/ }],
+  ['rename of a local to a global name unused in its procedure is allowed', CAPTURE, 'rename', ['k :=', 0, 0, 'n'],
+    { text: (s) => s.replace(/\bk\b/g, 'n') }],
   ['rename refuses a keyword', SHAPES, 'rename', ['laps', 0, 0, 'Begin'], { error: /not a name/ }],
   ['prepareRename gives the name under the cursor', SHAPES, 'prepareRename', ['disttotal', 3], '19:3:disttotal'],
 
@@ -122,9 +148,9 @@ const cases = [
   ['signature help names the formal being written', SHAPES, 'signatureHelp', ['v)', 0, 0], { label: 'procedure swap(p, q)', active: 1 }],
 
   // Quick fixes.
-  ['a cast fixes an assignment of another unit', MISTAKES, 'codeAction', ['d := t;'],
+  ['a cast fixes an assignment of another unit', MISTAKES, 'codeAction', [':= t;'],
     { title: 'Cast the right-hand side to m', text: (s) => s.replace('d := t;', 'd := {m} t;') }],
-  ['a cast of a sum is parenthesised', MISTAKES, 'codeAction', ['d := t + t'],
+  ['a cast of a sum is parenthesised', MISTAKES, 'codeAction', [':= t + t'],
     { title: 'Cast the right-hand side to m', text: (s) => s.replace('d := t + t', 'd := {m} (t + t)') }],
   ['an undefined target is declared in the program\'s var part', MISTAKES, 'codeAction', ['x := 1'],
     { title: 'Declare x : number', text: (s) => s.replace('t : s;', 't : s;\n    x : number;') }],
