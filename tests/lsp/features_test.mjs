@@ -1,7 +1,7 @@
 // unitc --lsp driven by the protocol's npm client: each case opens a small
 // program, sends one request, and checks the answer against what an
 // editor must show. Usage: node features_test.mjs UNITC
-import { applyEdits, positionOf, showRange, startServer } from './client.mjs';
+import { applyEdits, positionOf, positionToOffset, showRange, startServer } from './client.mjs';
 
 const unitc = process.argv[2];
 
@@ -144,6 +144,20 @@ const cases = [
   ['in the main program a procedure\'s locals are not offered', SHAPES, 'completion', ['  swap(', 2],
     { has: ['swap', 'Dist_Total', 't', 'if'], lacks: ['keep', 'p'] }],
 
+  // The outline, inlay hints and semantic tokens, over the whole program.
+  ['the outline holds procedures with their own names', SHAPES, 'documentSymbol', null,
+    ['m', 'metre', 's', 'lap', 'laps', 'Dist_Total', 't', 'a', 'v', 'swap(p q keep)']],
+  ['each assignment shows the unit of its right-hand side', SHAPES, 'inlayHint', null,
+    ['13:12 : number', '14:9 : number', '15:12 : number', '19:32 : m', '20:14 : s', '21:34 : m']],
+  ['semantic tokens tell units, constants, variables, formals and procedures apart', CAPTURE, 'semanticTokens', null,
+    ['2:5:total variable declaration', '2:12:n variable declaration', '4:11:bump function declaration',
+      '5:5:k variable declaration', '7:3:k variable', '8:3:total variable', '8:12:total variable', '8:20:k variable',
+      '12:3:bump function', '13:3:n variable']],
+  ['units and constants have tokens of their own', 'program p;\nunits m;\nconst c = 2 m;\nvar x : m;\nbegin\n  x := c\nend.\n',
+    'semanticTokens', null,
+    ['2:7:m type declaration', '3:7:c variable declaration readonly', '3:13:m type', '4:5:x variable declaration',
+      '4:9:m type', '6:3:x variable', '6:8:c variable readonly']],
+
   // Signature help.
   ['signature help names the formal being written', SHAPES, 'signatureHelp', ['v)', 0, 0], { label: 'procedure swap(p, q)', active: 1 }],
 
@@ -179,9 +193,38 @@ function sameDiagnostics(source, got, expected) {
   return ok ? null : `got ${JSON.stringify(shown)}`;
 }
 
+// Requests about the whole document, each answer shown as a list of lines.
+async function checkWhole(server, source, method, expected) {
+  let shown;
+  if (method === 'documentSymbol') {
+    const got = await server.request('textDocument/documentSymbol', {});
+    shown = got.map((sym) => (sym.children ? `${sym.name}(${sym.children.map((c) => c.name).join(' ')})` : sym.name));
+  } else if (method === 'inlayHint') {
+    const range = { start: { line: 0, character: 0 }, end: { line: 1000, character: 0 } };
+    const got = await server.request('textDocument/inlayHint', { range });
+    shown = got.map((h) => `${h.position.line + 1}:${h.position.character + 1} ${h.label}`);
+  } else if (method === 'semanticTokens') {
+    const got = await server.request('textDocument/semanticTokens/full', {});
+    const { tokenTypes, tokenModifiers } = server.capabilities.semanticTokensProvider.legend;
+    shown = [];
+    let line = 0;
+    let character = 0;
+    for (let i = 0; i < got.data.length; i += 5) {
+      const [dLine, dChar, length, type, modifiers] = got.data.slice(i, i + 5);
+      character = dLine ? dChar : character + dChar;
+      line += dLine;
+      const start = positionToOffset(source, { line, character });
+      const names = tokenModifiers.filter((_, bit) => modifiers & (1 << bit));
+      shown.push([`${line + 1}:${character + 1}:${source.slice(start, start + length)}`, tokenTypes[type], ...names].join(' '));
+    }
+  }
+  return JSON.stringify(shown) === JSON.stringify(expected) ? null : `got ${JSON.stringify(shown)}`;
+}
+
 async function check(server, [why, source, method, place, expected]) {
   const published = await server.open(source);
   if (method === 'diagnostics') return sameDiagnostics(source, published.diagnostics, expected);
+  if (place === null) return checkWhole(server, source, method, expected);
   let position;
   try {
     position = locate(source, place);
