@@ -86,8 +86,11 @@ void add_declaration(const Document &document, const unitc::Diagnostic &d, const
   if (name == nullptr || analysis.scopes.empty() || !is_identifier(name->spelling)) return;
   const unitc::Scope &scope = analysis.scopes[static_cast<std::size_t>(scope_at(analysis, name->span.begin))];
   std::size_t at = document.offset(scope.var_insert);
+  // A new var part goes on a line of its own, before or after the place.
+  bool line_start = at == 0 || document.text.str()[at - 1] == '\n';
   std::string text = scope.has_var_part ? ";\n    " + name->spelling + " : number"
-                                        : "var " + name->spelling + " : number;\n";
+                     : line_start       ? "var " + name->spelling + " : number;\n"
+                                        : "\nvar " + name->spelling + " : number;";
   actions.push_back(quick_fix(document, "Declare " + name->spelling + " : number",
                               json::array({text_edit(document, at, at, text)}), diagnostic));
 }

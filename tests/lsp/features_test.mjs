@@ -48,6 +48,8 @@ begin
 end.
 `;
 
+const NO_VARS = 'program p;\nunits m;\n\nprocedure q;\nbegin\n  w := 2\nend;\n\nbegin\n  z := 1\nend.\n';
+
 const UNMATCHED = 'program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := d + t\nend.\n';
 
 // Mistakes, each with its quick fix.
@@ -170,6 +172,10 @@ const cases = [
     { title: 'Declare x : number', text: (s) => s.replace('t : s;', 't : s;\n    x : number;') }],
   ['an undefined name in an expression is declared too', MISTAKES, 'codeAction', ['y\n'],
     { title: 'Declare y : number', text: (s) => s.replace('t : s;', 't : s;\n    y : number;') }],
+  ['a procedure without a var part gets one', NO_VARS, 'codeAction', ['w :='],
+    { title: 'Declare w : number', text: (s) => s.replace('procedure q;', 'procedure q;\nvar w : number;') }],
+  ['a program without a var part gets one', NO_VARS, 'codeAction', ['z :='],
+    { title: 'Declare z : number', text: (s) => s.replace('units m;', 'units m;\nvar z : number;') }],
   ['an undefined name in a procedure is declared in its var part', MISTAKES, 'codeAction', ['w :='],
     { title: 'Declare w : number', text: (s) => s.replace('k : number;', 'k : number;\n    w : number;') }],
 ];
