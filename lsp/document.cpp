@@ -1,5 +1,10 @@
 #include "lsp/document.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "lsp/errors.h"
+
 namespace unitc::lsp {
 
 json Document::position(std::size_t at) const {
@@ -16,8 +21,20 @@ json Document::range(unitc::Span span) const {
   return range(begin, std::max(begin, text.offset(span.end)));
 }
 
+namespace {
+
+// A line or character number of a position, held within an int.
+int coordinate(const json &position, const char *key) {
+  const json &v = position.at(key);
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() > INT_MAX ? INT_MAX : v.get<int>();
+  if (v.is_number_integer()) return v.get<std::int64_t>() < 0 ? -1 : v.get<std::int64_t>() > INT_MAX ? INT_MAX : v.get<int>();
+  throw RequestError{INVALID_PARAMS, std::string("a position's ") + key + " must be a whole number"};
+}
+
+}  // namespace
+
 std::size_t Document::offset(const json &p) const {
-  return text.from_lsp({p.at("line").get<int>(), p.at("character").get<int>()}, encoding);
+  return text.from_lsp({coordinate(p, "line"), coordinate(p, "character")}, encoding);
 }
 
 void update(Document &document, std::string text, long long version) {

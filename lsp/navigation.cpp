@@ -4,7 +4,7 @@
 
 #include "lsp/features.h"
 #include "lsp/names.h"
-#include "lsp/server.h"
+#include "lsp/errors.h"
 
 namespace unitc::lsp {
 

@@ -71,19 +71,19 @@ bool Server::reply(const json &id, json result) {
   return send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
 }
 
-bool Server::reply_error(const json &id, int code, const std::string &message) {
+bool Server::reply_failure(const json &id, int code, const std::string &message) {
   return send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 bool Server::handle_unreadable(bool too_large) {
   // No id can be read from such a message: the answer carries a null id.
-  return reply_error(nullptr, too_large ? INVALID_REQUEST : PARSE_ERROR,
+  return reply_failure(nullptr, too_large ? INVALID_REQUEST : PARSE_ERROR,
                      too_large ? "message too large" : "malformed header: no valid Content-Length");
 }
 
 bool Server::handle(std::string_view body) {
   json message = json::parse(body, nullptr, false);
-  if (message.is_discarded()) return reply_error(nullptr, PARSE_ERROR, "the message is not valid JSON");
+  if (message.is_discarded()) return reply_failure(nullptr, PARSE_ERROR, "the message is not valid JSON");
   const json &method = member(message, "method");
   const json &params = member(message, "params");
   bool has_id = message.is_object() && message.contains("id");
@@ -92,7 +92,7 @@ bool Server::handle(std::string_view body) {
     // An answer from the client (to a request this server never sends) is ignored.
     if (message.is_object() && !method.is_string() && (message.contains("result") || message.contains("error")))
       return true;
-    return reply_error(has_id && valid_id(message["id"]) ? message["id"] : json(nullptr), INVALID_REQUEST,
+    return reply_failure(has_id && valid_id(message["id"]) ? message["id"] : json(nullptr), INVALID_REQUEST,
                        "not a JSON-RPC request or notification");
   }
   if (has_id) return handle_request(message["id"], method.get<std::string>(), params);
@@ -102,12 +102,12 @@ bool Server::handle(std::string_view body) {
 
 bool Server::handle_request(const json &id, const std::string &method, const json &params) {
   if (method == "initialize") {
-    if (initialized_) return reply_error(id, INVALID_REQUEST, "initialize was already received");
+    if (initialized_) return reply_failure(id, INVALID_REQUEST, "initialize was already received");
     initialized_ = true;
     return reply(id, initialize(params));
   }
-  if (!initialized_) return reply_error(id, SERVER_NOT_INITIALIZED, "the server is not initialized");
-  if (shut_down_) return reply_error(id, INVALID_REQUEST, "the server is shutting down");
+  if (!initialized_) return reply_failure(id, SERVER_NOT_INITIALIZED, "the server is not initialized");
+  if (shut_down_) return reply_failure(id, INVALID_REQUEST, "the server is shutting down");
   if (method == "shutdown") {
     shut_down_ = true;
     return reply(id, nullptr);
@@ -115,11 +115,11 @@ bool Server::handle_request(const json &id, const std::string &method, const jso
   try {
     return reply(id, answer(method, params));
   } catch (const RequestError &e) {
-    return reply_error(id, e.code, e.message);
+    return reply_failure(id, e.code, e.message);
   } catch (const json::exception &e) {
-    return reply_error(id, INVALID_PARAMS, std::string("invalid params: ") + e.what());
+    return reply_failure(id, INVALID_PARAMS, std::string("invalid params: ") + e.what());
   } catch (const std::exception &e) {
-    return reply_error(id, INTERNAL_ERROR, e.what());
+    return reply_failure(id, INTERNAL_ERROR, e.what());
   }
 }
 

@@ -7,26 +7,10 @@
 #include <string_view>
 
 #include "lsp/document.h"
+#include "lsp/errors.h"
 #include "lsp/transport.h"
 
 namespace unitc::lsp {
-
-// JSON-RPC and protocol error codes.
-enum ErrorCode {
-  PARSE_ERROR = -32700,
-  INVALID_REQUEST = -32600,
-  METHOD_NOT_FOUND = -32601,
-  INVALID_PARAMS = -32602,
-  INTERNAL_ERROR = -32603,
-  SERVER_NOT_INITIALIZED = -32002,
-  REQUEST_FAILED = -32803,
-};
-
-// Thrown by a request's handler: the request is answered with this error.
-struct RequestError {
-  int code;
-  std::string message;
-};
 
 class Server {
  public:
@@ -51,7 +35,7 @@ class Server {
 
   bool send(const json &message);
   bool reply(const json &id, json result);
-  bool reply_error(const json &id, int code, const std::string &message);
+  bool reply_failure(const json &id, int code, const std::string &message);
 
   WriteFn write_;
   std::string version_;
