@@ -33,8 +33,8 @@ json request(int id, const std::string &method, json params) {
 std::string document_session(const std::string &text) {
   const json doc = {{"uri", "file:///f.u"}};
   std::string s = frame(request(1, "initialize", {{"capabilities", {{"general", {{"positionEncodings", {"utf-8"}}}}}}}));
-  s += frame({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
-              {"params", {{"textDocument", {{"uri", "file:///f.u"}, {"version", 1}, {"text", text}}}}}}});
+  json item = {{"uri", "file:///f.u"}, {"version", 1}, {"text", text}};
+  s += frame({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"}, {"params", {{"textDocument", item}}}});
   int id = 2;
   int lines = 1;
   for (char c : text) lines += c == '\n';

@@ -1,6 +1,7 @@
 #include "lsp/names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 namespace unitc::lsp {
@@ -119,7 +120,7 @@ std::string describe(const unitc::Analysis &analysis, int id) {
     case unitc::SymbolKind::constant: return "const " + d.name + " = " + std::to_string(d.value) + unit_suffix();
     case unitc::SymbolKind::variable:
       if (d.size > 0)
-        return "var " + d.name + " : array [" + std::to_string(d.low) + ".." + std::to_string(d.low + d.size - 1) +
+        return "var " + d.name + " : array [" + std::to_string(d.low) + ".." + std::to_string(std::int64_t{d.low} + d.size - 1) +
                "] of " + (d.unit.empty() ? "number" : d.unit);
       return "var " + d.name + " : " + (d.unit.empty() ? "number" : d.unit);
     case unitc::SymbolKind::formal: {
