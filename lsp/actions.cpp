@@ -57,7 +57,9 @@ bool needs_parentheses(const Document &document, const unitc::Assignment &a) {
 void add_cast(const Document &document, const unitc::Diagnostic &d, const json &diagnostic, json &actions) {
   for (const auto &a : document.result.analysis.assignments) {
     unitc::Span whole{a.target.begin, a.value.end};
-    if (!contains(whole, d.span.begin) || a.target_unit.empty() || a.target_unit == a.value_unit) continue;
+    if (!contains(whole, d.span.begin) || a.target_unit.empty() || a.value_unit.empty() ||
+        a.target_unit == a.value_unit)
+      continue;
     std::size_t begin = document.offset(a.value.begin), end = document.offset(a.value.end);
     std::string cast = "{" + a.target_unit + "} ";
     json edits = json::array();

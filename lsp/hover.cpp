@@ -50,7 +50,9 @@ json hover(const Document &document, std::size_t at) {
     std::string note;
     if (!best->left_unit.empty())
       note = "unmatched units: " + best->left_unit + " and " + best->right_unit;
-    return {{"contents", markdown("unit " + best->unit, note)}, {"range", document.range(best->span)}};
+    // An operand in error leaves its expression without a unit.
+    std::string unit = best->unit.empty() ? "no unit (an operand is in error)" : "unit " + best->unit;
+    return {{"contents", markdown(unit, note)}, {"range", document.range(best->span)}};
   }
   int o = occurrence_at(document, at);
   if (o < 0) return nullptr;

@@ -171,6 +171,7 @@ const cases = [
     { title: 'Cast the right-hand side to m', text: (s) => s.replace('d := t;', 'd := {m} t;') }],
   ['a cast of a sum is parenthesised', MISTAKES, 'codeAction', [':= t + t'],
     { title: 'Cast the right-hand side to m', text: (s) => s.replace('d := t + t', 'd := {m} (t + t)') }],
+  ['no cast is offered for a value whose operand is in error', MISTAKES, 'codeAction', [':= y'], { titles: [] }],
   ['an undefined target is declared in the program\'s var part', MISTAKES, 'codeAction', ['x := 1'],
     { title: 'Declare x : number', text: (s) => s.replace('t : s;', 't : s;\n    x : number;') }],
   ['an undefined name in an expression is declared too', MISTAKES, 'codeAction', ['y\n'],
@@ -295,6 +296,10 @@ async function check(server, [why, source, method, place, expected]) {
       case 'codeAction': {
         const range = { start: position, end: position };
         const got = await server.request('textDocument/codeAction', { range, context: { diagnostics: [] } });
+        if (expected.titles) {
+          const titles = got.map((a) => a.title);
+          return same(titles, expected.titles) ? null : `got ${JSON.stringify(titles)}`;
+        }
         const action = got.find((a) => a.title === expected.title);
         if (!action) return `no "${expected.title}" among ${JSON.stringify(got.map((a) => a.title))}`;
         const text = applyEdits(source, Object.values(action.edit.changes)[0]);
