@@ -3,14 +3,11 @@
 
 #include <utility>
 
-#include "compiler/compilation.h"
 #include "symbols/symtab.h"
 
 using unitc::Span;
 
 namespace {
-
-bool recording(const Compilation &c) { return c.analysis != nullptr; }
 
 // A unit index as the normalised name of its unit; "" for the 0 that an
 // operand in error carries.
@@ -71,8 +68,10 @@ unitc::Position read_position(const Compilation &c) {
 
 }  // namespace
 
+void AnalysisRecorderDelete::operator()(AnalysisRecorder *r) const { delete r; }
+
 void start_analysis(Compilation &c) {
-  c.analysis = std::make_unique<AnalysisRecorder>();
+  c.analysis.reset(new AnalysisRecorder);
   AnalysisRecorder &r = *c.analysis;
   r.declaration_of.assign(SYMTAB_SIZE, -1);
   unitc::Scope program;
@@ -81,7 +80,7 @@ void start_analysis(Compilation &c) {
 }
 
 unitc::Analysis finish_analysis(Compilation &c) {
-  if (!recording(c)) return {};
+  if (!c.analysis) return {};
   AnalysisRecorder &r = *c.analysis;
   complete_entries_above(c, 1);
   unitc::Position end = read_position(c);
@@ -90,107 +89,99 @@ unitc::Analysis finish_analysis(Compilation &c) {
   return std::move(r.data);
 }
 
-void record_name(Compilation &c, int k, int length) {
-  if (!recording(c)) return;
-  AnalysisRecorder &r = *c.analysis;
+void AnalysisRecorder::name(Compilation &c, int k, int length) {
   YYLTYPE span;
   locate_token(c, span, length);
   // The program's name is the identifier right after PROGRAM, which is
   // still the last token read.
-  if (r.program_keyword.begin.line != 0) {
-    bool is_program_name = c.lookahead && *c.lookahead == r.program_keyword;
-    r.program_keyword = Span{};
+  if (program_keyword.begin.line != 0) {
+    bool is_program_name = c.lookahead && *c.lookahead == program_keyword;
+    program_keyword = Span{};
     if (is_program_name) return;
   }
   unitc::Occurrence o;
   o.span = span;
-  o.declaration = k > 0 && k < SYMTAB_SIZE ? r.declaration_of[k] : -1;
+  o.declaration = k > 0 && k < SYMTAB_SIZE ? declaration_of[k] : -1;
   o.spelling.assign(c.id_text, static_cast<size_t>(length));
-  r.data.occurrences.push_back(std::move(o));
+  data.occurrences.push_back(std::move(o));
 }
 
-void record_program_heading(Compilation &c) {
-  if (!recording(c) || !c.lookahead) return;
-  c.analysis->program_keyword = *c.lookahead;
+void AnalysisRecorder::program_heading(Compilation &c) {
+  if (!c.lookahead) return;
+  program_keyword = *c.lookahead;
+  data.scopes[0].extent.begin = program_keyword.begin;
 }
 
-void record_declaration(Compilation &c, const YYLTYPE &where) {
-  if (!recording(c)) return;
-  AnalysisRecorder &r = *c.analysis;
-  if (c.symsize <= r.recorded_size) return;  // rejected, or the table was full
+void AnalysisRecorder::declaration(Compilation &c, const YYLTYPE &where) {
+  if (c.symsize <= recorded_size) return;  // rejected, or the table was full
   int k = c.symsize;
-  r.recorded_size = k;
+  recorded_size = k;
   const symtab_type &e = c.symtab[k];
   unitc::Declaration d;
   d.kind = static_cast<unitc::SymbolKind>(e.type);
   d.name = c.spelling[k];
   d.normalized = e.name;
-  d.scope = d.kind == unitc::SymbolKind::procedure ? 0 : r.scope;
+  d.scope = d.kind == unitc::SymbolKind::procedure ? 0 : scope;
   d.span = where;
-  int id = static_cast<int>(r.data.declarations.size());
-  r.declaration_of[k] = id;
+  int id = static_cast<int>(data.declarations.size());
+  declaration_of[k] = id;
   if (d.kind == unitc::SymbolKind::formal) {
-    int p = r.data.scopes[r.scope].procedure;
-    if (p >= 0) r.data.declarations[p].formals.push_back(id);
+    int p = data.scopes[scope].procedure;
+    if (p >= 0) data.declarations[p].formals.push_back(id);
   }
-  r.data.declarations.push_back(std::move(d));
-  unitc::Occurrence *o = occurrence_at(r, where);
+  data.declarations.push_back(std::move(d));
+  unitc::Occurrence *o = occurrence_at(*this, where);
   if (!o) return;
   o->declaration = id;
   o->is_declaration = true;
 }
 
-void record_procedure(Compilation &c, const YYLTYPE &where) {
-  if (!recording(c)) return;
-  AnalysisRecorder &r = *c.analysis;
-  int before = static_cast<int>(r.data.declarations.size());
-  record_declaration(c, where);
-  bool entered = static_cast<int>(r.data.declarations.size()) > before;
+void AnalysisRecorder::procedure_start(Compilation &c) {
+  program_declarations_end(c.construct->end);
+  procedure_heading = c.lookahead ? c.lookahead->begin : c.construct->end;
+}
+
+void AnalysisRecorder::procedure(Compilation &c, const YYLTYPE &where) {
+  int before = static_cast<int>(data.declarations.size());
+  declaration(c, where);
+  bool entered = static_cast<int>(data.declarations.size()) > before;
   unitc::Scope s;
   s.procedure = entered ? before : -1;
   s.parent = 0;
-  s.extent.begin = where.begin;  // until the heading is known, at the end
-  r.scope = static_cast<int>(r.data.scopes.size());
-  if (entered) r.data.declarations[before].procedure_scope = r.scope;
-  r.data.scopes.push_back(s);
+  s.extent.begin = procedure_heading;
+  scope = static_cast<int>(data.scopes.size());
+  if (entered) data.declarations[before].procedure_scope = scope;
+  data.scopes.push_back(s);
 }
 
-void record_procedure_body(Compilation &c) {
-  if (!recording(c)) return;
-  unitc::Scope &s = c.analysis->data.scopes[c.analysis->scope];
+void AnalysisRecorder::procedure_body(Compilation &c) {
+  unitc::Scope &s = data.scopes[scope];
   if (!s.has_var_part) s.var_insert = c.construct->end;
 }
 
-void record_procedure_end(Compilation &c) {
-  if (!recording(c)) return;
-  AnalysisRecorder &r = *c.analysis;
+void AnalysisRecorder::procedure_end(Compilation &c) {
   complete_entries_above(c, c.scope_cut);
-  r.recorded_size = c.scope_cut;
-  r.data.scopes[r.scope].extent = *c.construct;
-  r.scope = 0;
+  recorded_size = c.scope_cut;
+  data.scopes[scope].extent = *c.construct;
+  scope = 0;
 }
 
-void record_var_group(Compilation &c) {
-  if (!recording(c)) return;
-  unitc::Scope &s = c.analysis->data.scopes[c.analysis->scope];
+void AnalysisRecorder::var_group(Compilation &c) {
+  unitc::Scope &s = data.scopes[scope];
   s.var_insert = c.construct->end;
   s.has_var_part = true;
 }
 
-void record_program_declarations_end(Compilation &c, unitc::Position where) {
-  if (!recording(c) || c.analysis->program_declarations_ended) return;
-  c.analysis->program_declarations_ended = true;
-  unitc::Scope &program = c.analysis->data.scopes[0];
-  if (!program.has_var_part) program.var_insert = where;
+void AnalysisRecorder::program_declarations_end(unitc::Position where) {
+  if (program_declarations_ended) return;
+  program_declarations_ended = true;
+  if (!data.scopes[0].has_var_part) data.scopes[0].var_insert = where;
 }
 
-void record_program_end(Compilation &c) {
-  if (!recording(c)) return;
-  c.analysis->data.scopes[0].extent = *c.construct;
-}
+void AnalysisRecorder::program_end(Compilation &c) { data.scopes[0].extent = *c.construct; }
 
-void record_combined(Compilation &c, int left_unit, int right_unit, int unit, const YYLTYPE &op) {
-  if (!recording(c)) return;
+void AnalysisRecorder::combined(Compilation &c, int left_unit, int right_unit, int unit,
+                                const YYLTYPE &op) {
   unitc::ExpressionUnit x;
   x.span = *c.construct;
   x.op = op;
@@ -201,59 +192,53 @@ void record_combined(Compilation &c, int left_unit, int right_unit, int unit, co
     x.left_unit = unit_name(c, left_unit);
     x.right_unit = unit_name(c, right_unit);
   }
-  c.analysis->data.expressions.push_back(std::move(x));
+  data.expressions.push_back(std::move(x));
 }
 
-void record_cast(Compilation &c, YYSTYPE value, const YYLTYPE &braces) {
-  if (!recording(c)) return;
+void AnalysisRecorder::cast(Compilation &c, YYSTYPE value, const YYLTYPE &braces) {
   unitc::ExpressionUnit x;
   x.span = *c.construct;
   x.op = braces;
   x.unit = unit_name(c, value.uval);
-  c.analysis->data.expressions.push_back(std::move(x));
+  data.expressions.push_back(std::move(x));
 }
 
-void record_parenthesized(Compilation &c, YYSTYPE value, const YYLTYPE &open, const YYLTYPE &close) {
-  if (!recording(c)) return;
+void AnalysisRecorder::parenthesized(Compilation &c, YYSTYPE value, const YYLTYPE &open,
+                                     const YYLTYPE &close) {
   unitc::ExpressionUnit x;
   x.span = between(open, close);
   x.op = x.span;
   x.unit = unit_name(c, value.uval);
-  c.analysis->data.expressions.push_back(std::move(x));
+  data.expressions.push_back(std::move(x));
 }
 
-void record_assignment(Compilation &c, int k, YYSTYPE value, const YYLTYPE &name,
-                       const YYLTYPE &subscript, const YYLTYPE &expression) {
-  if (!recording(c)) return;
+void AnalysisRecorder::assignment(Compilation &c, int k, YYSTYPE value, const YYLTYPE &name,
+                                  const YYLTYPE &subscript, const YYLTYPE &expression) {
   unitc::Assignment a;
   a.target = between(name, subscript);
   a.value = expression;
   const symtab_type &s = c.symtab[k];
   if (k > 0 && (s.type == KIND_VAR || s.type == KIND_FORMAL)) a.target_unit = unit_name(c, s.unit);
   a.value_unit = unit_name(c, value.uval);
-  c.analysis->data.assignments.push_back(std::move(a));
+  data.assignments.push_back(std::move(a));
 }
 
-void record_argument(Compilation &c, const YYLTYPE &where) {
-  if (!recording(c)) return;
-  c.analysis->arguments.push_back(where);
-}
+void AnalysisRecorder::argument(const YYLTYPE &where) { arguments.push_back(where); }
 
-void record_call(Compilation &c, const YYLTYPE &name) {
-  if (!recording(c)) return;
-  AnalysisRecorder &r = *c.analysis;
-  unitc::Call call;
-  call.span = *c.construct;
-  call.name = name;
-  const unitc::Occurrence *o = occurrence_at(r, name);
-  if (o && o->declaration >= 0 && r.data.declarations[o->declaration].kind == unitc::SymbolKind::procedure)
-    call.procedure = o->declaration;
+void AnalysisRecorder::call(Compilation &c, const YYLTYPE &name) {
+  unitc::Call k;
+  k.span = *c.construct;
+  k.name = name;
+  const unitc::Occurrence *o = occurrence_at(*this, name);
+  if (o && o->declaration >= 0 &&
+      data.declarations[o->declaration].kind == unitc::SymbolKind::procedure)
+    k.procedure = o->declaration;
   // Arguments left over from a call that a syntax error cut short are not
   // this call's.
-  for (const Span &a : r.arguments)
-    if (call.span.begin.line < a.begin.line ||
-        (call.span.begin.line == a.begin.line && call.span.begin.column <= a.begin.column))
-      call.arguments.push_back(a);
-  r.arguments.clear();
-  r.data.calls.push_back(std::move(call));
+  for (const Span &a : arguments)
+    if (k.span.begin.line < a.begin.line ||
+        (k.span.begin.line == a.begin.line && k.span.begin.column <= a.begin.column))
+      k.arguments.push_back(a);
+  arguments.clear();
+  data.calls.push_back(std::move(k));
 }

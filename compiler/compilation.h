@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "codegen/code.h"
-#include "compiler/analysis.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "parser/actions.h"
@@ -20,6 +19,13 @@
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
+
+struct AnalysisRecorder;  // compiler/analysis.h
+// Frees a recorder where its type is complete, so that whoever makes a
+// Compilation need not know it.
+struct AnalysisRecorderDelete {
+  void operator()(AnalysisRecorder *r) const;
+};
 
 struct Compilation : ScanState, SymbolState, CodeState, ActionState {
   Listing out;
@@ -37,7 +43,7 @@ struct Compilation : ScanState, SymbolState, CodeState, ActionState {
   // here so that a compilation that stops in the middle still frees them.
   void *parser_stacks[2];
   // The analysis for editors, while one is being recorded.
-  std::unique_ptr<AnalysisRecorder> analysis;
+  std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
 };
 
 // The compiler's diagnostics with their places. All of them print to the

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "grammar.hpp"
 

@@ -4,6 +4,7 @@
 // of the program.
 #include "codegen/code.h"
 #include "codegen/listing.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "symbols/symtab.h"
@@ -177,7 +178,7 @@ void null_declaration(Compilation &c, const YYLTYPE &where) {
 }
 
 void begin_procedure(Compilation &c) {
-  record_program_declarations_end(c, c.construct->end);
+  record_procedure_start(c);
   c.base = 0;
 }
 

@@ -2,6 +2,7 @@
 // expression's value is an operand (a cell, or a reference to the triple
 // that computes it) and a unit; every operator emits one triple.
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"

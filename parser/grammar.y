@@ -29,6 +29,7 @@ struct Compilation;
 
 %code {
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "symbols/symtab.h"
@@ -295,12 +296,15 @@ expression
     | expression TIMES expression                   { $$ = translate_arith(c, Opcode::mul, $1, $3, @2); }
     | expression DIV expression                     { $$ = translate_arith(c, Opcode::div, $1, $3, @2); }
     | expression MOD expression                     { $$ = translate_arith(c, Opcode::mod, $1, $3, @2); }
-    | unit_cast variable                            { $$ = cast_operand($1.uval, $2); record_cast(c, $$, @1); }
+    | unit_cast variable                            { $$ = cast_operand($1.uval, $2);
+                                                      record_cast(c, $$, @1); }
     | variable                                      { $$ = $1; }
     | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1.uval, $3);
-                                                      record_parenthesized(c, $3, @2, @4); record_cast(c, $$, @1); }
-    | LPAREN expression RPAREN                      { $$ = $2; record_parenthesized(c, $2, @1, @3); }
-    | unit_cast INTEGER                             { $$ = translate_literal(c, $2.ival, $1.uval); record_cast(c, $$, @1); }
+                                                      record_parenthesized_cast(c, $3, $$, @1, @2, @4); }
+    | LPAREN expression RPAREN                      { $$ = $2;
+                                                      record_parenthesized(c, $2, @1, @3); }
+    | unit_cast INTEGER                             { $$ = translate_literal(c, $2.ival, $1.uval);
+                                                      record_cast(c, $$, @1); }
     | INTEGER                                       { $$ = translate_literal(c, $1.ival, 1); }
     ;
 unit_cast

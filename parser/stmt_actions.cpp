@@ -2,6 +2,7 @@
 // checks the names it uses, emits its triples after those of its
 // expressions, and back-patches the jumps of the construct it closes.
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"

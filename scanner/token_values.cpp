@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"

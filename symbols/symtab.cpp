@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 
 const char *const type_names[6] = {"NONE  ", "UNIT  ", "CONST ", "PROC  ", "VAR   ", "FORMAL"};

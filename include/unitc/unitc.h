@@ -171,7 +171,10 @@ struct Declaration {
 };
 
 // Every occurrence of a name, in source order: declarations, uses, units
-// after `:` and in `{ }`, procedure names in calls.
+// after `:` and in `{ }`, procedure names in calls; also names in text the
+// parser skipped after a syntax error. Each denotes what the compiler's
+// lookup found when the name was read; a rejected declaration (a duplicate)
+// denotes the entry that made it one. The program's own name is none.
 struct Occurrence {
   Span span;
   int declaration = -1;         // the declaration it denotes; -1 for an undefined name
@@ -181,7 +184,9 @@ struct Occurrence {
 
 // Scope 0 is the program; then one per procedure, in declaration order.
 struct Scope {
-  int procedure = -1;  // the procedure's declaration id (-1 for the program)
+  // The procedure's declaration id: -1 for the program, and for a procedure
+  // whose name was rejected (its formals and locals still live here).
+  int procedure = -1;
   int parent = -1;
   Span extent;         // from its heading to its end
   // Where a new variable declaration goes: the end of the last variable
@@ -191,18 +196,25 @@ struct Scope {
 };
 
 // Every expression the compiler combined (an operator), cast (`{ }`) or
-// parenthesised.
+// parenthesised, in the order the compiler reduced them (inner ones first).
+// A unit is "" where the compiler had none: an operand in error (an
+// undefined name, an array without its subscript) carries no unit.
 struct ExpressionUnit {
-  Span span;          // the whole expression
-  Span op;            // its operator, the cast's braces or the parentheses
-  std::string unit;   // the unit the compiler gave it (normalised; "number")
-  // Both operands' units where they did not match, else both "".
+  Span span;  // the whole expression
+  // Its operator; for a cast the braces with the unit between them; for
+  // parentheses the same as `span`, from "(" to just past ")".
+  Span op;
+  std::string unit;  // the unit the compiler gave it (normalised; "number")
+  // Both operands' units where they did not match (the compiler then gave
+  // "number"), else both "".
   std::string left_unit, right_unit;
 };
 
 struct Assignment {
   Span target;  // the variable (with its subscript)
   Span value;   // the right-hand side
+  // The units the assignment's check compared; target_unit is "" when the
+  // target is no variable (the compiler then checks nothing).
   std::string target_unit, value_unit;
 };
 
