@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "cli/run_command.h"
 #include "cli/status.h"
+#include "lsp/server.h"
 #include "report/json.h"
 #include "unitc/unitc.h"
 
@@ -101,13 +102,15 @@ int main(int argc, char **argv) {
     case Parsed::usage_error: std::fputs(usage_hint, stderr); return exit_code(ExitStatus::usage);
     case Parsed::compile: break;
   }
+  if (o.mode == Options::Mode::lsp) return unitc::lsp::serve_stdio(UNITC_VERSION);
   std::string name;
   std::FILE *source = open_source(o, name);
   if (source == nullptr) return exit_code(ExitStatus::parser_stack);  // as for a source that cannot be read
   switch (o.mode) {
     case Options::Mode::json: return exit_code(print_json(source, o, name));
     case Options::Mode::run: return exit_code(run_program(source, o, name));
-    case Options::Mode::listing: break;
+    case Options::Mode::listing:
+    case Options::Mode::lsp: break;
   }
   return exit_code(print_listing(source, o, name));
 }

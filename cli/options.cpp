@@ -26,6 +26,7 @@ const char *const help_text =
     "      --json               print the results as one JSON document instead of the listing\n"
     "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE,\n"
     "                           and exit with status 1 (at least) when one is not a warning\n"
+    "      --lsp                serve the Language Server Protocol on standard input and output\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
     "  --                       end of options\n"
@@ -39,7 +40,7 @@ const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --he
 
 namespace {
 
-enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK };
+enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP };
 
 const option long_options[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -49,6 +50,7 @@ const option long_options[] = {
     {"break", required_argument, nullptr, OPT_BREAK},
     {"json", no_argument, nullptr, OPT_JSON},
     {"diagnostics", required_argument, nullptr, OPT_DIAGNOSTICS},
+    {"lsp", no_argument, nullptr, OPT_LSP},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -131,6 +133,7 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         }
         o.gnu_diagnostics = true;
         break;
+      case OPT_LSP: o.mode = Options::Mode::lsp; break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;

@@ -5,7 +5,7 @@
 #include <vector>
 
 struct Options {
-  enum class Mode { listing, json, run };
+  enum class Mode { listing, json, run, lsp };
   Mode mode = Mode::listing;
   bool gnu_diagnostics = false;  // --diagnostics=gnu
   bool trace = false;            // --trace

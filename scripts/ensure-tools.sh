@@ -30,8 +30,10 @@ build_tools=(
 # generated-input tests, the guide's programs); GNU time (peak-memory
 # checks); groff and mandoc (the man page); dpkg-dev, file and lintian (the
 # Debian package: its dependencies found by dpkg-shlibdeps, and Debian's
-# own checks); Node.js and npm (the editor grammar's test runner); Vim with
-# syntax support; and the web list below (the playground's browser test).
+# own checks); Node.js and npm (the editor grammar's and the language
+# server's test runners); Vim with syntax support; Neovim (the language
+# server in a real editor); and the web list below (the playground's
+# browser test).
 test_tools=(
   "libgtest-dev test -f /usr/include/gtest/gtest.h"
   "python3 has python3"
@@ -44,6 +46,7 @@ test_tools=(
   "nodejs has node"
   "npm has npm"
   "vim vim_with_syntax"
+  "neovim has nvim"
   "chromium test -x /usr/bin/chromium"
 )
 

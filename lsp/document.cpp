@@ -1,0 +1,61 @@
+#include "lsp/document.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "lsp/errors.h"
+
+namespace unitc::lsp {
+
+json Document::position(std::size_t at) const {
+  LspPosition p = text.to_lsp(at, encoding);
+  return {{"line", p.line}, {"character", p.character}};
+}
+
+json Document::range(std::size_t begin, std::size_t end) const {
+  return {{"start", position(begin)}, {"end", position(end)}};
+}
+
+json Document::range(unitc::Span span) const {
+  std::size_t begin = text.offset(span.begin);
+  return range(begin, std::max(begin, text.offset(span.end)));
+}
+
+namespace {
+
+// A line or character number of a position, held within an int.
+int coordinate(const json &position, const char *key) {
+  const json &v = position.at(key);
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() > INT_MAX ? INT_MAX : v.get<int>();
+  if (v.is_number_integer()) return v.get<std::int64_t>() < 0 ? -1 : v.get<std::int64_t>() > INT_MAX ? INT_MAX : v.get<int>();
+  throw RequestError{INVALID_PARAMS, std::string("a position's ") + key + " must be a whole number"};
+}
+
+}  // namespace
+
+std::size_t Document::offset(const json &p) const {
+  return text.from_lsp({coordinate(p, "line"), coordinate(p, "character")}, encoding);
+}
+
+void update(Document &document, std::string text, long long version) {
+  document.text = Text(std::move(text));
+  document.version = version;
+  unitc::CompileOptions options;
+  options.analysis = true;
+  document.result = unitc::compile(unitc::Source::bytes(document.text.str()), unitc::ListingSink::none(), options);
+}
+
+Document &Documents::open(const std::string &uri, Encoding encoding) {
+  auto &slot = documents_[uri];
+  slot = std::make_unique<Document>();
+  slot->uri = uri;
+  slot->encoding = encoding;
+  return *slot;
+}
+
+Document *Documents::find(const std::string &uri) {
+  auto it = documents_.find(uri);
+  return it == documents_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace unitc::lsp

@@ -1,0 +1,243 @@
+#include "lsp/server.h"
+
+#include <algorithm>
+
+#include "lsp/features.h"
+
+namespace unitc::lsp {
+
+namespace {
+
+// The server's capabilities, for `initialize`'s answer.
+json capabilities(Encoding encoding) {
+  return {
+      {"positionEncoding", encoding == Encoding::utf8 ? "utf-8" : "utf-16"},
+      // Whole documents on every change: a compilation reads the whole
+      // program anyway, and it takes well under a millisecond.
+      {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+      {"hoverProvider", true},
+      {"definitionProvider", true},
+      {"referencesProvider", true},
+      {"documentHighlightProvider", true},
+      {"renameProvider", {{"prepareProvider", true}}},
+      {"documentSymbolProvider", true},
+      {"completionProvider", {{"triggerCharacters", {":", "{"}}}},
+      {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}}},
+      {"inlayHintProvider", true},
+      {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}}},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+  };
+}
+
+// UTF-8 where the client offers it; else UTF-16, which every client takes.
+Encoding negotiate_encoding(const json &params) {
+  const json *offered = nullptr;
+  if (params.is_object()) {
+    auto caps = params.find("capabilities");
+    if (caps != params.end() && caps->is_object()) {
+      auto general = caps->find("general");
+      if (general != caps->end() && general->is_object()) {
+        auto list = general->find("positionEncodings");
+        if (list != general->end() && list->is_array()) offered = &*list;
+      }
+    }
+  }
+  if (offered != nullptr && std::find(offered->begin(), offered->end(), json("utf-8")) != offered->end())
+    return Encoding::utf8;
+  return Encoding::utf16;
+}
+
+bool valid_id(const json &id) { return id.is_number_integer() || id.is_string(); }
+
+const json &member(const json &object, const char *key) {
+  static const json null;
+  if (!object.is_object()) return null;
+  auto it = object.find(key);
+  return it == object.end() ? null : *it;
+}
+
+}  // namespace
+
+bool Server::send(const json &message) {
+  if (output_lost_) return false;
+  // Replacing any invalid UTF-8 keeps a message well-formed JSON whatever
+  // text the compiler quotes.
+  if (!write_message(write_, message.dump(-1, ' ', false, json::error_handler_t::replace)))
+    output_lost_ = true;
+  return !output_lost_;
+}
+
+bool Server::reply(const json &id, json result) {
+  return send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+bool Server::reply_failure(const json &id, int code, const std::string &message) {
+  return send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+bool Server::handle_unreadable(bool too_large) {
+  // No id can be read from such a message: the answer carries a null id.
+  return reply_failure(nullptr, too_large ? INVALID_REQUEST : PARSE_ERROR,
+                     too_large ? "message too large" : "malformed header: no valid Content-Length");
+}
+
+bool Server::handle(std::string_view body) {
+  json message = json::parse(body, nullptr, false);
+  if (message.is_discarded()) return reply_failure(nullptr, PARSE_ERROR, "the message is not valid JSON");
+  const json &method = member(message, "method");
+  const json &params = member(message, "params");
+  bool has_id = message.is_object() && message.contains("id");
+  if (!message.is_object() || !method.is_string() || (has_id && !valid_id(message["id"])) ||
+      !(params.is_null() || params.is_object() || params.is_array())) {
+    // An answer from the client (to a request this server never sends) is ignored.
+    if (message.is_object() && !method.is_string() && (message.contains("result") || message.contains("error")))
+      return true;
+    return reply_failure(has_id && valid_id(message["id"]) ? message["id"] : json(nullptr), INVALID_REQUEST,
+                       "not a JSON-RPC request or notification");
+  }
+  if (has_id) return handle_request(message["id"], method.get<std::string>(), params);
+  handle_notification(method.get<std::string>(), params);
+  return !exited_ && !output_lost_;
+}
+
+bool Server::handle_request(const json &id, const std::string &method, const json &params) {
+  if (method == "initialize") {
+    if (initialized_) return reply_failure(id, INVALID_REQUEST, "initialize was already received");
+    initialized_ = true;
+    return reply(id, initialize(params));
+  }
+  if (!initialized_) return reply_failure(id, SERVER_NOT_INITIALIZED, "the server is not initialized");
+  if (shut_down_) return reply_failure(id, INVALID_REQUEST, "the server is shutting down");
+  if (method == "shutdown") {
+    shut_down_ = true;
+    return reply(id, nullptr);
+  }
+  try {
+    return reply(id, answer(method, params));
+  } catch (const RequestError &e) {
+    return reply_failure(id, e.code, e.message);
+  } catch (const json::exception &e) {
+    return reply_failure(id, INVALID_PARAMS, std::string("invalid params: ") + e.what());
+  } catch (const std::exception &e) {
+    return reply_failure(id, INTERNAL_ERROR, e.what());
+  }
+}
+
+json Server::initialize(const json &params) {
+  encoding_ = negotiate_encoding(params);
+  return {{"capabilities", capabilities(encoding_)},
+          {"serverInfo", {{"name", "unitc"}, {"version", version_}}}};
+}
+
+Document &Server::document_for(const json &params) {
+  const std::string &uri = params.at("textDocument").at("uri").get_ref<const std::string &>();
+  Document *document = documents_.find(uri);
+  if (document == nullptr) throw RequestError{INVALID_PARAMS, "the document is not open: " + uri};
+  return *document;
+}
+
+// The answer to a request other than the lifecycle's own.
+json Server::answer(const std::string &method, const json &params) {
+  auto here = [&](const Document &d) { return d.offset(params.at("position")); };
+  if (method == "textDocument/hover") {
+    Document &d = document_for(params);
+    return hover(d, here(d));
+  }
+  if (method == "textDocument/definition") {
+    Document &d = document_for(params);
+    return definition(d, here(d));
+  }
+  if (method == "textDocument/references") {
+    Document &d = document_for(params);
+    const json &context = member(params, "context");
+    bool declarations = member(context, "includeDeclaration").is_boolean() && context["includeDeclaration"].get<bool>();
+    return references(d, here(d), declarations);
+  }
+  if (method == "textDocument/documentHighlight") {
+    Document &d = document_for(params);
+    return highlights(d, here(d));
+  }
+  if (method == "textDocument/prepareRename") {
+    Document &d = document_for(params);
+    return prepare_rename(d, here(d));
+  }
+  if (method == "textDocument/rename") {
+    Document &d = document_for(params);
+    return rename(d, here(d), params.at("newName").get<std::string>());
+  }
+  if (method == "textDocument/documentSymbol") return document_symbols(document_for(params));
+  if (method == "textDocument/semanticTokens/full") return semantic_tokens(document_for(params));
+  if (method == "textDocument/completion") {
+    Document &d = document_for(params);
+    return completion(d, here(d));
+  }
+  if (method == "textDocument/signatureHelp") {
+    Document &d = document_for(params);
+    return signature_help(d, here(d));
+  }
+  if (method == "textDocument/inlayHint" || method == "textDocument/codeAction") {
+    Document &d = document_for(params);
+    const json &range = params.at("range");
+    std::size_t begin = d.offset(range.at("start")), end = d.offset(range.at("end"));
+    if (method == "textDocument/inlayHint") return inlay_hints(d, begin, end);
+    return code_actions(d, begin, end);
+  }
+  throw RequestError{METHOD_NOT_FOUND, "unknown method: " + method};
+}
+
+void Server::handle_notification(const std::string &method, const json &params) {
+  if (method == "exit") {
+    exited_ = true;
+    return;
+  }
+  // Before `initialize` and after `shutdown` notifications are dropped.
+  if (!initialized_ || shut_down_) return;
+  try {
+    if (method == "textDocument/didOpen") {
+      const json &item = params.at("textDocument");
+      Document &d = documents_.open(item.at("uri").get<std::string>(), encoding_);
+      update(d, item.at("text").get<std::string>(), member(item, "version").is_number_integer() ? item["version"].get<long long>() : 0);
+      publish_diagnostics(d);
+    } else if (method == "textDocument/didChange") {
+      Document *d = documents_.find(params.at("textDocument").at("uri").get<std::string>());
+      const json &changes = params.at("contentChanges");
+      if (d == nullptr || !changes.is_array() || changes.empty()) return;
+      // The server asked for whole documents: the last change is the text.
+      const json &version = member(params["textDocument"], "version");
+      update(*d, changes.back().at("text").get<std::string>(), version.is_number_integer() ? version.get<long long>() : d->version + 1);
+      publish_diagnostics(*d);
+    } else if (method == "textDocument/didClose") {
+      std::string uri = params.at("textDocument").at("uri").get<std::string>();
+      if (documents_.find(uri) == nullptr) return;
+      documents_.close(uri);
+      send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"},
+            {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+    }
+    // Anything else, `$/cancelRequest` included, needs no action: every
+    // request is answered before the next message is read.
+  } catch (const json::exception &) {
+    // A notification with unusable params has no one to answer.
+  }
+}
+
+void Server::publish_diagnostics(const Document &document) {
+  send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", diagnostics(document)}});
+}
+
+int serve(MessageReader &reader, const WriteFn &write, const std::string &version) {
+  Server server(write, version);
+  std::string body;
+  for (;;) {
+    bool go_on = true;
+    switch (reader.next(body)) {
+      case MessageReader::Status::message: go_on = server.handle(body); break;
+      case MessageReader::Status::malformed: go_on = server.handle_unreadable(false); break;
+      case MessageReader::Status::too_large: go_on = server.handle_unreadable(true); break;
+      case MessageReader::Status::end: go_on = false; break;
+    }
+    if (!go_on) break;
+  }
+  return server.exit_status();
+}
+
+}  // namespace unitc::lsp

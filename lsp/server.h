@@ -1,0 +1,55 @@
+// The language server: `unitc --lsp`. It answers the Language Server
+// Protocol (3.17) on a byte stream: one message at a time, in order, each
+// request answered before the next message is read.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "lsp/document.h"
+#include "lsp/errors.h"
+#include "lsp/transport.h"
+
+namespace unitc::lsp {
+
+class Server {
+ public:
+  Server(WriteFn write, std::string version) : write_(std::move(write)), version_(std::move(version)) {}
+
+  // Handles one message body (JSON). False once the server is to stop:
+  // `exit` arrived or the output is gone.
+  bool handle(std::string_view body);
+  // A header block the reader could not use, or a body too large to take.
+  bool handle_unreadable(bool too_large);
+
+  // The exit status: 0 after `shutdown` then `exit`, else 1.
+  int exit_status() const { return shut_down_ && !output_lost_ ? 0 : 1; }
+
+ private:
+  bool handle_request(const json &id, const std::string &method, const json &params);
+  void handle_notification(const std::string &method, const json &params);
+  json answer(const std::string &method, const json &params);
+  json initialize(const json &params);
+  void publish_diagnostics(const Document &document);
+  Document &document_for(const json &params);
+
+  bool send(const json &message);
+  bool reply(const json &id, json result);
+  bool reply_failure(const json &id, int code, const std::string &message);
+
+  WriteFn write_;
+  std::string version_;
+  Documents documents_;
+  Encoding encoding_ = Encoding::utf16;
+  bool initialized_ = false, shut_down_ = false, exited_ = false, output_lost_ = false;
+};
+
+// Reads messages until `exit` or the end of the input; returns the exit status.
+int serve(MessageReader &reader, const WriteFn &write, const std::string &version);
+
+}  // namespace unitc::lsp
+
+namespace unitc::lsp {
+// The server on standard input and output (`unitc --lsp`).
+int serve_stdio(const std::string &version);
+}  // namespace unitc::lsp

@@ -1,0 +1,116 @@
+// Positions between the compiler (lines end at LF; byte columns from 1) and
+// the protocol (lines end at LF, CR LF or a lone CR; UTF-8 or UTF-16
+// characters from 0), and the framing of messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lsp/text.h"
+#include "lsp/transport.h"
+
+namespace {
+
+using unitc::lsp::Encoding;
+using unitc::lsp::MessageReader;
+using unitc::lsp::Text;
+
+struct Place {
+  const char *why;
+  std::string text;
+  unitc::Position compiler;  // where the compiler reports the first byte of "x"
+  int line, utf16, utf8;     // the protocol's position of that byte
+};
+
+// Each text has one `x` after something that counts differently.
+const std::vector<Place> places = {
+    {"plain ASCII", "ab\ncd x", {2, 4}, 1, 3, 3},
+    {"a two-byte character in a comment", "(* \xC3\xA9 *) x", {1, 10}, 0, 8, 9},
+    {"a three-byte character", "(* \xE2\x82\xAC *) x", {1, 11}, 0, 8, 10},
+    {"a character beyond the basic plane takes two UTF-16 units", "(* \xF0\x9D\x84\x9E *) x", {1, 12}, 0, 9, 11},
+    {"CR LF ends one line", "a\r\nb x", {2, 3}, 1, 2, 2},
+    {"a lone CR ends a protocol line but not a compiler line", "(* a\rb *) x", {1, 11}, 1, 5, 5},
+    {"a lone CR after CR LF", "a\r\n\rx", {2, 2}, 2, 0, 0},
+    {"a tab is one column", "\tx", {1, 2}, 0, 1, 1},
+};
+
+TEST(TextPositions, CompilerPlaceToProtocolAndBack) {
+  for (const auto &p : places) {
+    Text text(p.text);
+    std::size_t at = text.offset(p.compiler);
+    ASSERT_EQ(p.text[at], 'x') << p.why;
+    auto u16 = text.to_lsp(at, Encoding::utf16);
+    auto u8 = text.to_lsp(at, Encoding::utf8);
+    EXPECT_EQ(u16.line, p.line) << p.why;
+    EXPECT_EQ(u16.character, p.utf16) << p.why;
+    EXPECT_EQ(u8.line, p.line) << p.why;
+    EXPECT_EQ(u8.character, p.utf8) << p.why;
+    EXPECT_EQ(text.from_lsp(u16, Encoding::utf16), at) << p.why;
+    EXPECT_EQ(text.from_lsp(u8, Encoding::utf8), at) << p.why;
+    EXPECT_EQ(text.compiler_position(at), p.compiler) << p.why;
+  }
+}
+
+TEST(TextPositions, OutOfRangeIsClamped) {
+  Text text("ab\r\ncd\n");
+  EXPECT_EQ(text.from_lsp({0, 99}, Encoding::utf16), 2u);  // the line's end, before CR LF
+  EXPECT_EQ(text.from_lsp({9, 0}, Encoding::utf16), text.str().size());
+  EXPECT_EQ(text.from_lsp({-1, 5}, Encoding::utf16), 0u);
+  EXPECT_EQ(text.offset({99, 1}), text.str().size());
+  // Inside CR LF there is no protocol position: it is the line's end.
+  auto p = text.to_lsp(3, Encoding::utf16);
+  EXPECT_EQ(p.line, 0);
+  EXPECT_EQ(p.character, 2);
+}
+
+TEST(TextPositions, UTF16InsideASurrogatePairStopsAfterIt) {
+  Text text("\xF0\x9D\x84\x9Ex");
+  EXPECT_EQ(text.from_lsp({0, 1}, Encoding::utf16), 4u);
+  EXPECT_EQ(text.from_lsp({0, 2}, Encoding::utf16), 4u);
+}
+
+// Reads every message of `input`, handed over `chunk` bytes at a time.
+std::vector<std::string> read_all(const std::string &input, std::size_t chunk) {
+  std::size_t pos = 0;
+  MessageReader reader([&](char *buf, std::size_t n) {
+    n = std::min({n, chunk, input.size() - pos});
+    input.copy(buf, n, pos);
+    pos += n;
+    return n;
+  });
+  std::vector<std::string> got;
+  std::string body;
+  for (;;) {
+    auto status = reader.next(body);
+    if (status == MessageReader::Status::end) return got;
+    got.push_back(status == MessageReader::Status::message ? body
+                  : status == MessageReader::Status::malformed ? "<malformed>" : "<too large>");
+  }
+}
+
+TEST(Framing, MessagesAndBrokenHeaders) {
+  struct Case {
+    const char *why;
+    std::string input;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"two messages", "Content-Length: 2\r\n\r\n{}Content-Length: 3\r\n\r\n[1]", {"{}", "[1]"}},
+      {"other headers and any letter case", "Content-Type: x\r\ncontent-length: 2\r\n\r\n{}", {"{}"}},
+      {"bare LF line ends", "Content-Length: 2\n\n{}", {"{}"}},
+      {"a body with line ends of its own", "Content-Length: 6\r\n\r\n\r\n\r\n{}", {"\r\n\r\n{}"}},
+      {"no Content-Length, then a good message", "X: 1\r\n\r\nContent-Length: 1\r\n\r\n1", {"<malformed>", "1"}},
+      {"a length that is not a number", "Content-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n1", {"<malformed>", "1"}},
+      {"two lengths", "Content-Length: 1\r\nContent-Length: 1\r\n\r\n1", {"<malformed>"}},
+      {"a header line without a colon", "garbage\r\n\r\n", {"<malformed>"}},
+      {"a body cut short by the end", "Content-Length: 10\r\n\r\n{}", {}},
+      {"a header cut short by the end", "Content-Len", {}},
+      {"a length over the limit, cut short by the end", "Content-Length: 999999999999\r\n\r\n{}", {}},
+      {"an endless header line", std::string(5000, 'a') + "\r\n\r\nContent-Length: 1\r\n\r\n1", {"<malformed>", "1"}},
+  };
+  for (const auto &c : cases)
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20})
+      EXPECT_EQ(read_all(c.input, chunk), c.expected) << c.why << " (chunks of " << chunk << ")";
+}
+
+}  // namespace
