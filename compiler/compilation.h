@@ -8,6 +8,7 @@
 // (ScanState in the scanner, ActionState with the actions, SymbolState and
 // CodeState with their tables); the object joins them.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "codegen/code.h"
@@ -31,6 +32,9 @@ struct Compilation : ScanState, SymbolState, CodeState, ActionState {
   // place.
   const YYLTYPE *lookahead;
   YYLTYPE token_span() const { return lookahead ? *lookahead : YYLTYPE{}; }
+  // That token's value (the parser's own variable), for the syntax error's
+  // detail that names it.
+  const YYSTYPE *lookahead_value;
   // The parser's stacks once they outgrow their first 200 entries, held
   // here so that a compilation that stops in the middle still frees them.
   void *parser_stacks[2];
@@ -43,10 +47,11 @@ struct Compilation : ScanState, SymbolState, CodeState, ActionState {
 // A full table (symbol table or code table), at the token being read: the
 // message, then the triples not yet listed.
 void fatal(Compilation &c, const char *s);
-// A semantic error found while translating.
-void error(Compilation &c, const YYLTYPE &where, const char *s);
+// A semantic error found while translating. `detail`: the message with the
+// names or units at fault, for the structured results (empty: the message).
+void error(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail = {});
 // A questionable construct that is still translated.
-void warning(Compilation &c, const YYLTYPE &where, const char *s);
+void warning(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail = {});
 
 // The parser's stacks once they outgrow their first entries: allocated and
 // freed through the compilation (see parser_stacks).

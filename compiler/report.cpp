@@ -10,12 +10,12 @@ void fatal(Compilation &c, const char *s) {
   dumpcode(c);
 }
 
-void error(Compilation &c, const YYLTYPE &where, const char *s) {
-  report(c.out, c.diagnostics, DiagnosticKind::error, s, where);
+void error(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail) {
+  report(c.out, c.diagnostics, DiagnosticKind::error, s, where, detail);
 }
 
-void warning(Compilation &c, const YYLTYPE &where, const char *s) {
-  report(c.out, c.diagnostics, DiagnosticKind::warning, s, where);
+void warning(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail) {
+  report(c.out, c.diagnostics, DiagnosticKind::warning, s, where, detail);
 }
 
 void yyerror(YYLTYPE *where, Compilation &c, void *, const char *message) {

@@ -2,6 +2,7 @@
 // text that caused it, and recorded with its kind and place for callers
 // that want them as data. None of them stops the compilation.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "listing/listing.h"
@@ -23,14 +24,16 @@ struct DiagnosticLog {
 //   error          "\nError: %s\n"
 //   warning        "\nWarning: %s\n"
 //   table_overflow "\nFatal Error: %s\n" (a full symbol or code table)
+// `detail` is the recorded message with what the listing leaves out (see
+// unitc::Diagnostic); empty when it would say no more than `message`.
 void report(Listing &out, DiagnosticLog &log, unitc::DiagnosticKind kind, const char *message,
-            unitc::Span where);
+            unitc::Span where, std::string_view detail = {});
 
 // The parser's own reports, "%s\n" directly behind the echo of the token
 // it stopped at: "syntax error", and "memory exhausted" (its stack is full,
 // recorded as a table_overflow).
 void report_from_parser(Listing &out, DiagnosticLog &log, unitc::DiagnosticKind kind,
-                        const char *message, unitc::Span where);
+                        const char *message, unitc::Span where, std::string_view detail = {});
 
 // The one warning with a framing of its own: "\nWARNING: null declaration\n".
 void report_null_declaration(Listing &out, DiagnosticLog &log, unitc::Span where);

@@ -2,17 +2,31 @@
 // declared name, enter it, complete its entry and lay out storage cells.
 // Declarations emit no code but the "RET" at the end of each procedure and
 // of the program.
+#include <string>
+
 #include "codegen/code.h"
 #include "codegen/listing.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "symbols/symtab.h"
 
+std::string_view spelling_of(const Compilation &c, const YYSTYPE &name) {
+  return spelling_at(c, name.name);
+}
+
+void name_error(Compilation &c, const YYLTYPE &where, const char *message, const YYSTYPE &name) {
+  std::string detail(message);
+  detail += " '";
+  detail += spelling_of(c, name);
+  detail += '\'';
+  error(c, where, message, detail);
+}
+
 // The common test of every declared name: a name already declared at the
 // current level is reported and not entered.
-static bool is_duplicate(Compilation &c, int k, const YYLTYPE &where) {
-  if (c.symtab[k].nesting != c.nesting) return false;
-  error(c, where, "Duplicate declaration");
+static bool is_duplicate(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  if (c.symtab[name.ival].nesting != c.nesting) return false;
+  name_error(c, where, "Duplicate declaration", name);
   return true;
 }
 
@@ -38,8 +52,9 @@ void finish_program(Compilation &c) {
 
 // ---- Units and aliases ----
 
-void declare_unit(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) {
+void declare_unit(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  int k = name.ival;
+  if (!is_duplicate(c, name, where)) {
     store_unit(c);
     return;
   }
@@ -48,15 +63,15 @@ void declare_unit(Compilation &c, int k, const YYLTYPE &where) {
   c.unit = c.symtab[k].type == KIND_UNIT ? c.symtab[k].unit : 1;
 }
 
-void declare_alias(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) store_alias(c);
+void declare_alias(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  if (!is_duplicate(c, name, where)) store_alias(c);
 }
 
 // ---- Constants ----
 
-void declare_const(Compilation &c, int k, const YYLTYPE &where) {
+void declare_const(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
   c.const_entry = 0;
-  if (!is_duplicate(c, k, where) && store(c, store_cons)) c.const_entry = c.symsize;
+  if (!is_duplicate(c, name, where) && store(c, store_cons)) c.const_entry = c.symsize;
 }
 
 void set_const_value(Compilation &c, int value) {
@@ -67,38 +82,41 @@ void set_const_unit(Compilation &c, int u) {
   if (c.const_entry) c.symtab[c.const_entry].unit = u;
 }
 
-void copy_const(Compilation &c, int k, const YYLTYPE &where) {
+void copy_const(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  int k = name.ival;
   if (k == 0) {
-    error(c, where, "undefined constant name");
+    name_error(c, where, "undefined constant name", name);
   } else if (c.symtab[k].type == KIND_CONST) {
     if (c.const_entry) {
       c.symtab[c.const_entry].sym.cons.value = c.symtab[k].sym.cons.value;
       c.symtab[c.const_entry].unit = c.symtab[k].unit;
     }
   } else {
-    error(c, where, "must use constant");
+    name_error(c, where, "must use constant", name);
   }
 }
 
 // ---- Unit specifications ----
 
-int unit_named(Compilation &c, int k, const YYLTYPE &where) {
+int unit_named(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  int k = name.ival;
   if (k == 0) {
-    error(c, where, "undefined unit name");
+    name_error(c, where, "undefined unit name", name);
     return 1;
   }
   if (c.symtab[k].type == KIND_UNIT) return c.symtab[k].unit;  // an alias gives its unit
-  error(c, where, "must specify units");
+  name_error(c, where, "must specify units", name);
   return 1;
 }
 
-int unit_of_name(Compilation &c, int k, const YYLTYPE &where) {
+int unit_of_name(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  int k = name.ival;
   if (k == 0) {
-    error(c, where, "undefined variable name");
+    name_error(c, where, "undefined variable name", name);
     return 1;
   }
   if (c.symtab[k].type == KIND_PROC) {
-    error(c, where, "must specify units, not a procedure name");
+    name_error(c, where, "must specify units, not a procedure name", name);
     return 1;
   }
   return c.symtab[k].unit;
@@ -108,8 +126,8 @@ int unit_of_name(Compilation &c, int k, const YYLTYPE &where) {
 
 void begin_var_group(Compilation &c) { c.var_start = c.symsize + 1; }
 
-void declare_var(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) store_var(c);
+void declare_var(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  if (!is_duplicate(c, name, where)) store_var(c);
 }
 
 YYSTYPE array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
@@ -138,7 +156,7 @@ YYSTYPE constant_bound(Compilation &c, YYSTYPE ident, const YYLTYPE &where) {
     ident.uval = s.unit;
   } else {
     // The bound is then the name's lookup result.
-    error(c, where, "array bound must be a constant");
+    name_error(c, where, "array bound must be a constant", ident);
   }
   return ident;
 }
@@ -170,12 +188,12 @@ void null_declaration(Compilation &c, const YYLTYPE &where) {
 
 void begin_procedure(Compilation &c) { c.base = 0; }
 
-int declare_procedure(Compilation &c, int k, const YYLTYPE &where) {
+int declare_procedure(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
   c.nesting = 2;
-  if (k == 0) {
+  if (name.ival == 0) {
     c.proc_entered = store(c, store_proc);
   } else {
-    error(c, where, "procedure name must be unique");
+    name_error(c, where, "procedure name must be unique", name);
     c.proc_entered = false;
   }
   c.scope_cut = c.symsize;
@@ -187,8 +205,8 @@ int declare_procedure(Compilation &c, int k, const YYLTYPE &where) {
   return c.symsize;
 }
 
-void declare_formal(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) store_formal(c);
+void declare_formal(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  if (!is_duplicate(c, name, where)) store_formal(c);
 }
 
 void open_procedure_body(Compilation &c, int p) {

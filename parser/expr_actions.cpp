@@ -1,17 +1,28 @@
 // Actions of expressions, variables, unit casts and conditions. An
 // expression's value is an operand (a cell, or a reference to the triple
 // that computes it) and a unit; every operator emits one triple.
+#include <string>
+
 #include "codegen/code.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
+// A unit as messages name it: as spelled where it was declared. A unit that
+// an earlier error left unknown (the value of a rejected operand carries
+// unit 0) is called so; the entry it indexes says nothing about it.
+static std::string unit_text(const Compilation &c, int u) {
+  if (u < 1 || u > c.symsize || c.symtab[u].type != KIND_UNIT) return "an unknown unit";
+  return c.spelling[u];
+}
+
 int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
   if (u1 == 1) u1 = u2;
   else if (u2 == 1) u2 = u1;
   if (u1 == u2) return u1;
-  warning(c, where, "unmatched units");
+  std::string detail = "unmatched units: " + unit_text(c, u1) + " and " + unit_text(c, u2);
+  warning(c, where, "unmatched units", detail);
   return 1;
 }
 
@@ -57,7 +68,7 @@ YYSTYPE translate_variable(Compilation &c, YYSTYPE ident, YYSTYPE index, const Y
   if (is_variable(s)) {
     if (index.ival == 0) {
       if (s.sym.var.size > 0) {
-        error(c, name, "need subscript");
+        name_error(c, name, "need subscript", ident);
         emit_error_triple(c);
         return ident;
       }
@@ -65,7 +76,7 @@ YYSTYPE translate_variable(Compilation &c, YYSTYPE ident, YYSTYPE index, const Y
       v.prefix = cell_prefix(s);
     } else {
       if (s.sym.var.size == 0) {
-        error(c, name, "cannot have subscript");
+        name_error(c, name, "cannot have subscript", ident);
         emit_error_triple(c);
         return ident;
       }
@@ -78,13 +89,13 @@ YYSTYPE translate_variable(Compilation &c, YYSTYPE ident, YYSTYPE index, const Y
   }
   if (s.type == KIND_CONST) {
     if (index.ival != 0) {
-      error(c, name, "constant cannot have subscript");
+      name_error(c, name, "constant cannot have subscript", ident);
       return ident;
     }
     v = translate_literal(c, s.sym.cons.value, s.unit);
     return v;
   }
-  error(c, name, "variable or constant required");
+  name_error(c, name, "variable or constant required", ident);
   return ident;
 }
 

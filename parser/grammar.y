@@ -28,6 +28,9 @@ struct Compilation;
 }
 
 %code {
+#include <cstdio>
+#include <string>
+
 #include "codegen/code.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
@@ -54,6 +57,11 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
 }
 
 %define api.pure full
+/* A syntax error names the token found and those expected (see
+   yyreport_syntax_error); the expected tokens are those of the state where
+   the error is found, without lookahead correction, which would change
+   where the parser detects errors and so the listing. */
+%define parse.error custom
 %locations
 %lex-param {void *scanner}
 %parse-param {Compilation &c} {void *scanner}
@@ -65,6 +73,7 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
   $$ = YYSTYPE{};
   @$ = YYLTYPE{{1, 1}, {1, 1}};
   c.lookahead = &@$;
+  c.lookahead_value = &$$;
   c.construct = &yyloc;
 }
 
@@ -117,7 +126,7 @@ unit_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 unit_store_marker
-    : %empty                                        { declare_unit(c, $0.ival, @0); }
+    : %empty                                        { declare_unit(c, $0, @0); }
     ;
 unit_decl
     : IDENT unit_store_marker alias_part
@@ -132,7 +141,7 @@ alias_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 alias_name
-    : IDENT                                         { declare_alias(c, $1.ival, @1); }
+    : IDENT                                         { declare_alias(c, $1, @1); }
     ;
 
 /* ---- Constants ---- */
@@ -147,7 +156,7 @@ const_list
     | error SEMICOLON                               { yyerrok; yyclearin; }
     ;
 const_store_marker
-    : %empty                                        { declare_const(c, $0.ival, @0); }
+    : %empty                                        { declare_const(c, $0, @0); }
     ;
 const_decl
     : IDENT const_store_marker const_equals const_value
@@ -161,7 +170,7 @@ const_value_marker
     ;
 const_value
     : INTEGER const_value_marker opt_unit
-    | IDENT                                         { copy_const(c, $1.ival, @1); }
+    | IDENT                                         { copy_const(c, $1, @1); }
     ;
 opt_unit
     : unit_spec                                     { set_const_unit(c, $1.uval); }
@@ -172,8 +181,8 @@ opt_unit
 
 unit_spec
     : NUMBER                                        { $$.uval = 1; }
-    | IDENT PERIOD UNIT                             { $$.uval = unit_of_name(c, $1.ival, @1); }
-    | IDENT                                         { $$.uval = unit_named(c, $1.ival, @1); }
+    | IDENT PERIOD UNIT                             { $$.uval = unit_of_name(c, $1, @1); }
+    | IDENT                                         { $$.uval = unit_named(c, $1, @1); }
     ;
 
 /* ---- Variables and arrays ---- */
@@ -194,8 +203,8 @@ var_decl
                                                     { finish_var_group(c, $4); }
     ;
 var_names
-    : var_names COMMA IDENT                         { declare_var(c, $3.ival, @3); }
-    | IDENT                                         { declare_var(c, $1.ival, @1); }
+    : var_names COMMA IDENT                         { declare_var(c, $3, @3); }
+    | IDENT                                         { declare_var(c, $1, @1); }
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 var_type_spec
@@ -233,7 +242,7 @@ proc_decl
                                                     { @$.begin = @2.begin; end_procedure(c); }
     ;
 proc_store_marker
-    : %empty                                        { $$.ival = declare_procedure(c, $0.ival, @0); }
+    : %empty                                        { $$.ival = declare_procedure(c, $0, @0); }
     ;
 proc_heading
     : PROCEDURE IDENT proc_store_marker formal_part SEMICOLON
@@ -249,7 +258,7 @@ formal_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 formal_param
-    : IDENT                                         { declare_formal(c, $1.ival, @1); }
+    : IDENT                                         { declare_formal(c, $1, @1); }
     ;
 
 /* ---- Statements ---- */
@@ -271,7 +280,7 @@ simple_statement
     | %empty
     ;
 assignment
-    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1.ival, $2, $4, @1, @3); }
+    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1, $2, $4, @1, @3); }
     ;
 assign_op
     : EQ                                            { warning(c, @1, "= used where := was expected"); }
@@ -308,15 +317,15 @@ unit_cast
 /* ---- Calls ---- */
 
 proc_call
-    : IDENT LPAREN arg_list RPAREN                  { translate_call(c, $1.ival, @1); }
-    | IDENT                                         { translate_call(c, $1.ival, @1); }
+    : IDENT LPAREN arg_list RPAREN                  { translate_call(c, $1, @1); }
+    | IDENT                                         { translate_call(c, $1, @1); }
     ;
 arg_list
     : arg_list COMMA argument
     | argument
     ;
 argument
-    : IDENT                                         { translate_argument(c, $1.ival, @1); }
+    : IDENT                                         { translate_argument(c, $1, @1); }
     ;
 
 /* ---- Structured statements ---- */
@@ -360,7 +369,7 @@ condition
 
 for_head
     : FOR IDENT ASSIGN expression for_direction expression
-                                                    { $$ = start_for(c, $2.ival, $4, $5.ival, $6, @2); }
+                                                    { $$ = start_for(c, $2, $4, $5.ival, $6, @2); }
     ;
 for_direction
     : TO                                            { $$.ival = 1; }
@@ -368,3 +377,101 @@ for_direction
     ;
 
 %%
+
+/* The text of a keyword or punctuation token. */
+static const char *token_spelling(yysymbol_kind_t kind) {
+  switch (kind) {
+    case YYSYMBOL_CONST: return "const";
+    case YYSYMBOL_UNIT: return "unit";
+    case YYSYMBOL_ALIAS: return "alias";
+    case YYSYMBOL_NUMBER: return "number";
+    case YYSYMBOL_VAR: return "var";
+    case YYSYMBOL_PROGRAM: return "program";
+    case YYSYMBOL_PROCEDURE: return "procedure";
+    case YYSYMBOL_ARRAY: return "array";
+    case YYSYMBOL_OF: return "of";
+    case YYSYMBOL_BEGINN: return "begin";
+    case YYSYMBOL_END: return "end";
+    case YYSYMBOL_IF: return "if";
+    case YYSYMBOL_THEN: return "then";
+    case YYSYMBOL_ELSE: return "else";
+    case YYSYMBOL_WHILE: return "while";
+    case YYSYMBOL_DO: return "do";
+    case YYSYMBOL_FOR: return "for";
+    case YYSYMBOL_TO: return "to";
+    case YYSYMBOL_DOWNTO: return "downto";
+    case YYSYMBOL_CASE: return "case";
+    case YYSYMBOL_SEMICOLON: return ";";
+    case YYSYMBOL_COLON: return ":";
+    case YYSYMBOL_DOTS: return "..";
+    case YYSYMBOL_COMMA: return ",";
+    case YYSYMBOL_PERIOD: return ".";
+    case YYSYMBOL_LBRACKET: return "[";
+    case YYSYMBOL_RBRACKET: return "]";
+    case YYSYMBOL_LPAREN: return "(";
+    case YYSYMBOL_RPAREN: return ")";
+    case YYSYMBOL_LBRACE: return "{";
+    case YYSYMBOL_RBRACE: return "}";
+    case YYSYMBOL_ASSIGN: return ":=";
+    case YYSYMBOL_GE: return ">=";
+    case YYSYMBOL_GT: return ">";
+    case YYSYMBOL_LE: return "<=";
+    case YYSYMBOL_LT: return "<";
+    case YYSYMBOL_NE: return "<>";
+    case YYSYMBOL_EQ: return "=";
+    case YYSYMBOL_MINUS: return "-";
+    case YYSYMBOL_PLUS: return "+";
+    case YYSYMBOL_MOD: return "%";
+    case YYSYMBOL_DIV: return "/";
+    case YYSYMBOL_TIMES: return "*";
+    default: return yysymbol_name(kind);
+  }
+}
+
+/* `text` in single quotes after `what`. */
+static std::string quoted(const char *what, std::string_view text) {
+  std::string s(what);
+  s += '\'';
+  s += text;
+  s += '\'';
+  return s;
+}
+
+/* A byte that no token begins with: printable ones as themselves, others
+   by their code. */
+static std::string byte_text(unsigned char b) {
+  if (b > ' ' && b < 127) return quoted("character ", std::string_view(reinterpret_cast<const char *>(&b), 1));
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02x", b);
+  return std::string("byte ") + code;
+}
+
+/* How the detail of a syntax error names a token. */
+static std::string token_text(Compilation &c, yysymbol_kind_t kind, bool found) {
+  switch (kind) {
+    case YYSYMBOL_YYEOF: return "end of input";
+    case YYSYMBOL_IDENT:
+      if (!found) return "identifier";
+      return quoted("identifier ", spelling_at(c, c.lookahead_value->name));
+    case YYSYMBOL_INTEGER:
+      if (!found) return "integer";
+      return "integer " + std::to_string(c.lookahead_value->ival);
+    case YYSYMBOL_BAD: return found ? byte_text(c.bad_byte) : "character";
+    default: return quoted("", token_spelling(kind));
+  }
+}
+
+/* "syntax error" in the listing; for the results also the token found and
+   the tokens that the parser's state accepts. */
+static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, void *) {
+  yysymbol_kind_t expected[YYNTOKENS];
+  int n = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+  std::string detail = "syntax error: unexpected " + token_text(c, yypcontext_token(context), true);
+  for (int k = 0; k < n; ++k) {
+    detail += k == 0 ? ", expecting " : k == n - 1 ? " or " : ", ";
+    detail += token_text(c, expected[k], false);
+  }
+  report_from_parser(c.out, c.diagnostics, unitc::DiagnosticKind::syntax_error, "syntax error",
+                     *yypcontext_location(context), detail);
+  return 0;
+}

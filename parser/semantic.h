@@ -8,6 +8,7 @@ struct YYSTYPE {
   int uval;          // unit (index of a UNIT entry); for for_head the step direction
   int low_or_forid;  // lower bound of an array type; for for_head the counter's cell
   char prefix;       // operand prefix: 'M' global cell, 'S' frame cell, ' ' triple result
+  int name;          // IDENT: where the scanner keeps its spelling (see spelling_at)
 };
 // The parser may copy values with memcpy and so grow its stacks.
 #define YYSTYPE_IS_DECLARED 1

@@ -7,29 +7,30 @@
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
-void translate_assignment(Compilation &c, int k, YYSTYPE subscript, YYSTYPE value,
+void translate_assignment(Compilation &c, const YYSTYPE &target, YYSTYPE subscript, YYSTYPE value,
                           const YYLTYPE &name, const YYLTYPE &assign_op) {
+  int k = target.ival;
   const symtab_type &s = c.symtab[k];
   if (k == 0) {
-    error(c, name, "undefined variable on left side of :=");
+    name_error(c, name, "undefined variable on left side of :=", target);
     emit_error_triple(c);
     return;
   }
   if (!is_variable(s)) {
-    error(c, name, "left side of assign must be variable or formal parameter");
+    name_error(c, name, "left side of assign must be variable or formal parameter", target);
     return;
   }
   check_units(c, s.unit, value.uval, assign_op);
   if (subscript.ival == 0) {
     if (s.sym.var.size > 0) {
-      error(c, name, "need subscript");
+      name_error(c, name, "need subscript", target);
       emit_error_triple(c);
       return;
     }
     emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, value.prefix, value.ival);
   } else {
     if (s.sym.var.size == 0) {
-      error(c, name, "cannot subscript");
+      name_error(c, name, "cannot subscript", target);
       emit_error_triple(c);
       return;
     }
@@ -38,22 +39,22 @@ void translate_assignment(Compilation &c, int k, YYSTYPE subscript, YYSTYPE valu
   }
 }
 
-void translate_argument(Compilation &c, int k, const YYLTYPE &where) {
-  const symtab_type &s = c.symtab[k];
+void translate_argument(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  const symtab_type &s = c.symtab[name.ival];
   if (is_simple_variable(s)) emit(c, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
-  else error(c, where, "argument must be simple variable");
+  else name_error(c, where, "argument must be simple variable", name);
 }
 
 // The arguments' "ARG" triples are already emitted, in order. The count of
 // arguments is not compared with the procedure's formals.
-void translate_call(Compilation &c, int k, const YYLTYPE &where) {
-  const symtab_type &s = c.symtab[k];
+void translate_call(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
+  const symtab_type &s = c.symtab[name.ival];
   if (s.type == KIND_PROC) {
     emit(c, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);
     emit(c, Opcode::cont, ' ', -s.sym.proc.base, ' ', 0);
   } else {
     emit_error_triple(c);
-    error(c, where, "procedure name required");
+    name_error(c, where, "procedure name required", name);
   }
 }
 
@@ -84,11 +85,11 @@ void finish_while(Compilation &c, int loop_start, int condition_jump) {
 // The counter takes the start value; then the test: limit minus counter,
 // leaving the loop once the counter has passed the limit. On a bad counter
 // the test is still emitted, with the fields the entry holds.
-YYSTYPE start_for(Compilation &c, int k, YYSTYPE start, int direction, YYSTYPE limit,
-                  const YYLTYPE &counter) {
-  const symtab_type &s = c.symtab[k];
+YYSTYPE start_for(Compilation &c, const YYSTYPE &counter_name, YYSTYPE start, int direction,
+                  YYSTYPE limit, const YYLTYPE &counter) {
+  const symtab_type &s = c.symtab[counter_name.ival];
   if (is_simple_variable(s)) emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, start.prefix, start.ival);
-  else error(c, counter, "for counter must be simple variable");
+  else name_error(c, counter, "for counter must be simple variable", counter_name);
   YYSTYPE head{};
   head.ival = c.triple;
   head.low_or_forid = s.sym.var.base;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "parser/semantic.h"
@@ -29,7 +30,20 @@ struct ScanState {
   int line;
   std::int64_t offset;
   std::int64_t line_start;
+  // The byte of the BAD token read last, for the message that names it.
+  unsigned char bad_byte;
+  // The `(*` of a comment that the end of the input left open (its line is
+  // 0 otherwise): the end of the input is reported there.
+  YYLTYPE open_comment;
+  // The spelling of every identifier read, each ended by a NUL; a token's
+  // value holds the offset of its own.
+  std::string spellings;
 };
+
+// The spelling of the identifier whose value holds `at`.
+inline std::string_view spelling_at(const ScanState &s, int at) {
+  return std::string_view(s.spellings.c_str() + at);
+}
 
 // Creates the scanner for a compilation whose source is set in its
 // ScanState; scanner_close frees it.
@@ -47,10 +61,18 @@ inline void locate_token(const ScanState &s, YYLTYPE &loc, int length) {
   loc.end = unitc::Position{s.line, end};
 }
 
+// The location of the end of the input: the `(*` of a comment left open,
+// else just past the last token (whose location `loc` still holds).
+inline void locate_end(const ScanState &s, YYLTYPE &loc) {
+  if (s.open_comment.begin.line > 0) loc = s.open_comment;
+  else loc.begin = loc.end;
+}
+
 // Identifier action: normalises the identifier `text` into idname, keeps
-// its spelling, and returns the newest symbol-table entry of that name (0
+// its spelling (in `spellings`, at the offset it stores in value->name),
+// and stores in value->ival the newest symbol-table entry of that name (0
 // when there is none).
-int setid(Compilation &c, const char *text, int length);
+void setid(Compilation &c, const char *text, int length, YYSTYPE *value);
 
 // The value of a run of decimal digits; values beyond 32 bits wrap
 // modulo 2^32, without a message.

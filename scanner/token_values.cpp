@@ -5,7 +5,7 @@
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 
-int setid(Compilation &c, const char *text, int length) {
+void setid(Compilation &c, const char *text, int length, YYSTYPE *value) {
   // Underscores are neither stored nor counted; letters are lowered; the
   // name is cut to NAME_LENGTH characters.
   int n = 0;
@@ -17,7 +17,10 @@ int setid(Compilation &c, const char *text, int length) {
   c.idname[n] = '\0';
   c.id_text = text;
   c.id_length = length;
-  return lookup_idname(c);
+  value->name = static_cast<int>(c.spellings.size());
+  c.spellings.append(text, static_cast<size_t>(length));
+  c.spellings.push_back('\0');
+  value->ival = lookup_idname(c);
 }
 
 int scan_integer(const char *digits, int length) {

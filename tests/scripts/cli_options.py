@@ -74,12 +74,13 @@ CASES = [
     ([clean, "--bogus", "more"], b"", 0, run([clean])[1], b""),
     ([missing], CLEAN, 0, stdin_listing, b""),
     (["--diagnostics=gnu", faulty], b"", plain_status, plain_listing,
-     (faulty + ":1:9: error: syntax error\n" +
-      faulty + ":2:9: error: undefined unit name\n" +
-      faulty + ":4:12: error: variable or constant required\n" +
+     (faulty + ":1:9: error: syntax error: unexpected integer 5, expecting identifier\n" +
+      faulty + ":2:9: error: undefined unit name 'm'\n" +
+      faulty + ":4:12: error: variable or constant required 'z'\n" +
       faulty + ":5:5: warning: = used where := was expected\n").encode()),
     (["--diagnostics=gnu"], FAULTY, plain_status, plain_listing,
-     lambda e: e.startswith(b"<stdin>:1:9: error: syntax error\n<stdin>:2:9: ")),
+     lambda e: e.startswith(b"<stdin>:1:9: error: syntax error: unexpected integer 5, "
+                            b"expecting identifier\n<stdin>:2:9: ")),
 ]
 for args, stdin, status, out, err in CASES:
     got_status, got_out, got_err = run(args, stdin)

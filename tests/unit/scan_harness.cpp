@@ -12,11 +12,11 @@
 namespace {
 
 // A value no scanner action produces, so any write to a field shows.
-constexpr YYSTYPE untouched{-7001, -7002, -7003, '?'};
+constexpr YYSTYPE untouched{-7001, -7002, -7003, '?', -7004};
 
 bool same(const YYSTYPE &a, const YYSTYPE &b) {
   return a.ival == b.ival && a.uval == b.uval && a.low_or_forid == b.low_or_forid &&
-         a.prefix == b.prefix;
+         a.prefix == b.prefix && a.name == b.name;
 }
 
 }  // namespace
@@ -120,7 +120,11 @@ ScanRun scan_file(std::unique_ptr<Compilation> c, std::FILE *file) {
     YYSTYPE expected = untouched;
     if (code == INTEGER || code == IDENT) {
       expected.ival = value.ival;
-      if (code == IDENT) t.idname = c->idname;
+      if (code == IDENT) {
+        expected.name = value.name;
+        t.idname = c->idname;
+        t.name = value.name;
+      }
     }
     run.tokens.push_back(t);
     if (!same(value, expected))

@@ -14,14 +14,15 @@ struct ScannedToken {
   int code;
   int ival;            // the value's ival after the token (INTEGER and IDENT only)
   std::string idname;  // normalised name (IDENT only)
+  int name = 0;        // the value's name: where its spelling is kept (IDENT only)
 };
 
 struct ScanRun {
   std::vector<ScannedToken> tokens;
   std::string listing;  // the listing while scanning
   // Each time the scanner wrote a field of the token value that it must
-  // leave alone: any field but ival, or ival of a token other than
-  // INTEGER and IDENT.
+  // leave alone: any field but ival (and name, of an IDENT), or ival of a
+  // token other than INTEGER and IDENT.
   std::vector<std::string> value_faults;
   // The compilation as the scan left it (its listing now goes nowhere).
   std::unique_ptr<Compilation> c;

@@ -140,6 +140,17 @@ TEST(Tokens, IdentifierFindsNewestEntry) {
       names);
 }
 
+TEST(Tokens, IdentifierValueKeepsItsSpelling) {
+  // Each identifier's value leads to its own spelling, long after the
+  // scanner has moved on (the messages that name a name read it later).
+  ScanRun run = scan_source("Max_Value x\n(* a comment *) Very_Long_Name_2 x begin ab_c");
+  std::vector<std::string> spellings;
+  for (const ScannedToken &t : run.tokens)
+    if (t.code == IDENT) spellings.emplace_back(spelling_at(*run.c, t.name));
+  EXPECT_EQ(spellings, (std::vector<std::string>{"Max_Value", "x", "Very_Long_Name_2", "x", "ab_c"}));
+  EXPECT_TRUE(run.value_faults.empty()) << run.value_faults.front();
+}
+
 TEST(Tokens, LookupLeavesNameInSentinel) {
   // Entry 0 stops the search, so it holds the name looked up last.
   ScanRun run = scan_source("Unknown_Name");
