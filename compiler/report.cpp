@@ -1,3 +1,4 @@
+// The compilation's side of its parts' interfaces, and its diagnostics.
 #include <cstring>
 
 #include "codegen/listing.h"
@@ -5,10 +6,25 @@
 
 using unitc::DiagnosticKind;
 
-void fatal(Compilation &c, const char *s) {
-  report(c.out, c.diagnostics, DiagnosticKind::table_overflow, s, c.token_span());
-  dumpcode(c);
+Compilation::Compilation() {
+  scan.out = &out;
+  scan.client = this;
+  symbols.full = this;
+  code.full = this;
 }
+
+void Compilation::table_full(const char *message) {
+  report(out, diagnostics, DiagnosticKind::table_overflow, message, token_span());
+  dumpcode(code, out, scan.line);
+}
+
+int Compilation::lookup(std::string_view spelling) {
+  char name[NAME_LENGTH + 1];
+  normalize_name(spelling, name);
+  return lookup_name(symbols, name);
+}
+
+void Compilation::line_end(int line) { dumpcode(code, out, line); }
 
 void error(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail) {
   report(c.out, c.diagnostics, DiagnosticKind::error, s, where, detail);
@@ -22,6 +38,6 @@ void yyerror(YYLTYPE *where, Compilation &c, void *, const char *message) {
   // "memory exhausted" is the parser's stack, full like a table.
   bool stack_full = std::strcmp(message, "memory exhausted") == 0;
   report_from_parser(c.out, c.diagnostics,
-         stack_full ? DiagnosticKind::table_overflow : DiagnosticKind::syntax_error, message,
-         *where);
+                     stack_full ? DiagnosticKind::table_overflow : DiagnosticKind::syntax_error,
+                     message, *where);
 }

@@ -20,6 +20,17 @@ struct DiagnosticLog {
   bool only_warnings = true;  // of all reported, kept or not
 };
 
+// What a full table (the symbol table, the code table) tells: the
+// compilation reports it as a "Fatal Error" at the token being read, lists
+// the triples not yet listed, and goes on.
+class TableFullReporter {
+ public:
+  virtual void table_full(const char *message) = 0;
+
+ protected:
+  ~TableFullReporter() = default;
+};
+
 // Prints a diagnostic into the listing and records it. The framing:
 //   error          "\nError: %s\n"
 //   warning        "\nWarning: %s\n"

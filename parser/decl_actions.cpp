@@ -8,13 +8,12 @@
 #include "codegen/listing.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "parser/operands.h"
 #include "symbols/symtab.h"
 
-std::string_view spelling_of(const Compilation &c, const YYSTYPE &name) {
-  return spelling_at(c, name.name);
-}
+std::string_view spelling_of(const Compilation &c, Name name) { return spelling_of(c.scan, name); }
 
-void name_error(Compilation &c, const YYLTYPE &where, const char *message, const YYSTYPE &name) {
+void name_error(Compilation &c, const YYLTYPE &where, const char *message, Name name) {
   std::string detail(message);
   detail += " '";
   detail += spelling_of(c, name);
@@ -22,162 +21,162 @@ void name_error(Compilation &c, const YYLTYPE &where, const char *message, const
   error(c, where, message, detail);
 }
 
+// The name and place that a store operation enters.
+static DeclaredName declared(const Compilation &c, Name name, const YYLTYPE &place) {
+  return DeclaredName{spelling_of(c, name), place};
+}
+
 // The common test of every declared name: a name already declared at the
 // current level is reported and not entered.
-static bool is_duplicate(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  if (c.symtab[name.ival].nesting != c.nesting) return false;
-  name_error(c, where, "Duplicate declaration", name);
+static bool is_duplicate(Compilation &c, Name name, const YYLTYPE &place) {
+  if (entry_of(c, name).nesting != c.symbols.nesting) return false;
+  name_error(c, place, "Duplicate declaration", name);
   return true;
 }
 
-// Runs a store operation; true when it made an entry.
-static bool store(Compilation &c, void (*store_op)(Compilation &)) {
-  int before = c.symsize;
-  store_op(c);
-  return c.symsize != before;
+// Whether a store operation made an entry, from the table's size before it.
+static bool entered(const Compilation &c, int size_before) { return c.symbols.symsize != size_before; }
+
+void basicinit(Compilation &c) {
+  symbols_reset(c.symbols);
+  code_reset(c.code);
 }
 
 void open_main_program(Compilation &c) {
-  c.main_entry = c.triple;
-  dump_sym(c);
+  c.decl.main_entry = next_triple(c.code);
+  dump_sym(c.symbols, c.out);
 }
 
 void finish_program(Compilation &c) {
   c.out.str("\n success \n");
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
-  dumpcode(c);
-  c.showStart = 1;
-  dumpcode(c);
+  dumpcode(c.code, c.out, c.scan.line);
+  c.code.showStart = 1;
+  dumpcode(c.code, c.out, c.scan.line);
 }
 
 // ---- Units and aliases ----
 
-void declare_unit(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  int k = name.ival;
-  if (!is_duplicate(c, name, where)) {
-    store_unit(c);
+void declare_unit(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) {
+    store_unit(c.symbols, declared(c, name, place));
     return;
   }
   // The aliases that follow a rejected unit name belong to the unit of that
   // name when it is one; otherwise they stand for "number".
-  c.unit = c.symtab[k].type == KIND_UNIT ? c.symtab[k].unit : 1;
+  const symtab_type &e = entry_of(c, name);
+  c.symbols.unit = e.type == KIND_UNIT ? e.unit : 1;
 }
 
-void declare_alias(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  if (!is_duplicate(c, name, where)) store_alias(c);
+void declare_alias(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) store_alias(c.symbols, declared(c, name, place));
 }
 
 // ---- Constants ----
 
-void declare_const(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  c.const_entry = 0;
-  if (!is_duplicate(c, name, where) && store(c, store_cons)) c.const_entry = c.symsize;
+void declare_const(Compilation &c, Name name, const YYLTYPE &place) {
+  c.decl.const_entry = 0;
+  if (is_duplicate(c, name, place)) return;
+  int before = c.symbols.symsize;
+  store_cons(c.symbols, declared(c, name, place));
+  if (entered(c, before)) c.decl.const_entry = c.symbols.symsize;
 }
 
 void set_const_value(Compilation &c, int value) {
-  if (c.const_entry) c.symtab[c.const_entry].sym.cons.value = value;
+  if (c.decl.const_entry) c.symbols.symtab[c.decl.const_entry].sym.cons.value = value;
 }
 
 void set_const_unit(Compilation &c, int u) {
-  if (c.const_entry) c.symtab[c.const_entry].unit = u;
+  if (c.decl.const_entry) c.symbols.symtab[c.decl.const_entry].unit = u;
 }
 
-void copy_const(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  int k = name.ival;
-  if (k == 0) {
-    name_error(c, where, "undefined constant name", name);
-  } else if (c.symtab[k].type == KIND_CONST) {
-    if (c.const_entry) {
-      c.symtab[c.const_entry].sym.cons.value = c.symtab[k].sym.cons.value;
-      c.symtab[c.const_entry].unit = c.symtab[k].unit;
+void copy_const(Compilation &c, Name name, const YYLTYPE &place) {
+  const symtab_type &source = entry_of(c, name);
+  if (name.entry == 0) {
+    name_error(c, place, "undefined constant name", name);
+  } else if (source.type == KIND_CONST) {
+    if (c.decl.const_entry) {
+      symtab_type &e = c.symbols.symtab[c.decl.const_entry];
+      e.sym.cons.value = source.sym.cons.value;
+      e.unit = source.unit;
     }
   } else {
-    name_error(c, where, "must use constant", name);
+    name_error(c, place, "must use constant", name);
   }
 }
 
 // ---- Unit specifications ----
 
-int unit_named(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  int k = name.ival;
-  if (k == 0) {
-    name_error(c, where, "undefined unit name", name);
+int unit_named(Compilation &c, Name name, const YYLTYPE &place) {
+  if (name.entry == 0) {
+    name_error(c, place, "undefined unit name", name);
     return 1;
   }
-  if (c.symtab[k].type == KIND_UNIT) return c.symtab[k].unit;  // an alias gives its unit
-  name_error(c, where, "must specify units", name);
+  const symtab_type &e = entry_of(c, name);
+  if (e.type == KIND_UNIT) return e.unit;  // an alias gives its unit
+  name_error(c, place, "must specify units", name);
   return 1;
 }
 
-int unit_of_name(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  int k = name.ival;
-  if (k == 0) {
-    name_error(c, where, "undefined variable name", name);
+int unit_of_name(Compilation &c, Name name, const YYLTYPE &place) {
+  if (name.entry == 0) {
+    name_error(c, place, "undefined variable name", name);
     return 1;
   }
-  if (c.symtab[k].type == KIND_PROC) {
-    name_error(c, where, "must specify units, not a procedure name", name);
+  const symtab_type &e = entry_of(c, name);
+  if (e.type == KIND_PROC) {
+    name_error(c, place, "must specify units, not a procedure name", name);
     return 1;
   }
-  return c.symtab[k].unit;
+  return e.unit;
 }
 
 // ---- Variables and arrays ----
 
-void begin_var_group(Compilation &c) { c.var_start = c.symsize + 1; }
+void begin_var_group(Compilation &c) { c.decl.var_start = c.symbols.symsize + 1; }
 
-void declare_var(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  if (!is_duplicate(c, name, where)) store_var(c);
+void declare_var(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) store_var(c.symbols, declared(c, name, place));
 }
 
-YYSTYPE array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
-  YYSTYPE t{};
-  t.low_or_forid = low;
+VarType array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
+  VarType t{0, u, low};
   if (high >= low) {
-    t.ival = add_cells(sub_cells(high, low), 1);
+    t.size = add_cells(sub_cells(high, low), 1);
   } else {
     error(c, where, "upper bound may not be less than lower bound on array indices");
-    t.ival = 1;
+    t.size = 1;
   }
-  t.uval = u;
   return t;
 }
 
-YYSTYPE scalar_type(int u) {
-  YYSTYPE t{};
-  t.uval = u;
-  return t;
+VarType scalar_type(int u) { return VarType{0, u, 0}; }
+
+int constant_bound(Compilation &c, Name name, const YYLTYPE &place) {
+  const symtab_type &s = entry_of(c, name);
+  if (s.type == KIND_CONST) return s.sym.cons.value;
+  name_error(c, place, "array bound must be a constant", name);
+  return name.entry;
 }
 
-YYSTYPE constant_bound(Compilation &c, YYSTYPE ident, const YYLTYPE &where) {
-  const symtab_type &s = c.symtab[ident.ival];
-  if (s.type == KIND_CONST) {
-    ident.ival = s.sym.cons.value;
-    ident.uval = s.unit;
-  } else {
-    // The bound is then the name's lookup result.
-    name_error(c, where, "array bound must be a constant", ident);
+void finish_var_group(Compilation &c, VarType type) {
+  SymbolTable &t = c.symbols;
+  int start = c.decl.var_start;
+  for (int k = start; k <= t.symsize; ++k) {
+    t.symtab[k].unit = type.unit;
+    t.symtab[k].sym.var.size = type.size;
+    t.symtab[k].sym.var.low = type.low;
   }
-  return ident;
-}
-
-void finish_var_group(Compilation &c, YYSTYPE type) {
-  int size = type.ival;
-  for (int k = c.var_start; k <= c.symsize; ++k) {
-    c.symtab[k].unit = type.uval;
-    c.symtab[k].sym.var.size = size;
-    c.symtab[k].sym.var.low = type.low_or_forid;
-  }
-  if (size <= 1 || c.var_start > c.symsize) return;
+  if (type.size <= 1 || start > t.symsize) return;
   // Arrays: store_var gave each variable one cell; give each `size` cells,
   // consecutively from the first one's cell, and leave `base` at the last
   // cell of the last array.
-  c.base = add_cells(c.symtab[c.var_start].sym.var.base, size);
-  for (int k = c.var_start + 1; k <= c.symsize; ++k) {
-    c.symtab[k].sym.var.base = c.base;
-    c.base = add_cells(c.base, size);
+  t.base = add_cells(t.symtab[start].sym.var.base, type.size);
+  for (int k = start + 1; k <= t.symsize; ++k) {
+    t.symtab[k].sym.var.base = t.base;
+    t.base = add_cells(t.base, type.size);
   }
-  c.base = sub_cells(c.base, 1);
+  t.base = sub_cells(t.base, 1);
 }
 
 // ---- Procedures ----
@@ -186,42 +185,47 @@ void null_declaration(Compilation &c, const YYLTYPE &where) {
   report_null_declaration(c.out, c.diagnostics, where);
 }
 
-void begin_procedure(Compilation &c) { c.base = 0; }
+void begin_procedure(Compilation &c) { c.symbols.base = 0; }
 
-int declare_procedure(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  c.nesting = 2;
-  if (name.ival == 0) {
-    c.proc_entered = store(c, store_proc);
+int declare_procedure(Compilation &c, Name name, const YYLTYPE &place) {
+  SymbolTable &t = c.symbols;
+  Declarations &d = c.decl;
+  t.nesting = 2;
+  if (name.entry == 0) {
+    int before = t.symsize;
+    store_proc(t, declared(c, name, place), next_triple(c.code));
+    d.proc_entered = entered(c, before);
   } else {
-    name_error(c, where, "procedure name must be unique", name);
-    c.proc_entered = false;
+    name_error(c, place, "procedure name must be unique", name);
+    d.proc_entered = false;
   }
-  c.scope_cut = c.symsize;
-  if (!c.proc_entered) {
+  d.scope_cut = t.symsize;
+  if (!d.proc_entered) {
     // No entry counts this procedure's formals while its heading is open.
-    c.proc_before_rejected = c.proc;
-    c.proc = 0;
+    d.proc_before_rejected = t.proc;
+    t.proc = 0;
   }
-  return c.symsize;
+  return t.symsize;
 }
 
-void declare_formal(Compilation &c, const YYSTYPE &name, const YYLTYPE &where) {
-  if (!is_duplicate(c, name, where)) store_formal(c);
+void declare_formal(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) store_formal(c.symbols, declared(c, name, place));
 }
 
 void open_procedure_body(Compilation &c, int p) {
-  if (c.proc_entered) {
-    proc_type &pr = c.symtab[p].sym.proc;
-    pr.local_space = sub_cells(c.base, pr.num_args);
+  if (c.decl.proc_entered) {
+    proc_type &pr = c.symbols.symtab[p].sym.proc;
+    pr.local_space = sub_cells(c.symbols.base, pr.num_args);
     remember_procedure(c, p);
   }
-  dump_sym(c);
+  dump_sym(c.symbols, c.out);
 }
 
 void end_procedure(Compilation &c) {
+  SymbolTable &t = c.symbols;
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
-  c.symsize = c.scope_cut;  // formals and locals are discarded
-  c.nesting = 1;
-  if (c.proc_entered) c.symtab[c.proc].nesting = 1;  // the procedure becomes global
-  else c.proc = c.proc_before_rejected;
+  t.symsize = c.decl.scope_cut;  // formals and locals are discarded
+  t.nesting = 1;
+  if (c.decl.proc_entered) t.symtab[t.proc].nesting = 1;  // the procedure becomes global
+  else t.proc = c.decl.proc_before_rejected;
 }

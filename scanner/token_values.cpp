@@ -1,26 +1,13 @@
-#include <cctype>
 #include <cstdint>
 
-#include "compiler/compilation.h"
 #include "scanner/scanner.h"
-#include "symbols/symtab.h"
 
-void setid(Compilation &c, const char *text, int length, YYSTYPE *value) {
-  // Underscores are neither stored nor counted; letters are lowered; the
-  // name is cut to NAME_LENGTH characters.
-  int n = 0;
-  for (int k = 0; k < length && n < NAME_LENGTH; ++k) {
-    unsigned char ch = static_cast<unsigned char>(text[k]);
-    if (ch == '_') continue;
-    c.idname[n++] = static_cast<char>(std::tolower(ch));
-  }
-  c.idname[n] = '\0';
-  c.id_text = text;
-  c.id_length = length;
-  value->name = static_cast<int>(c.spellings.size());
-  c.spellings.append(text, static_cast<size_t>(length));
-  c.spellings.push_back('\0');
-  value->ival = lookup_idname(c);
+Name scan_identifier(Scanner &s, const char *text, int length) {
+  Name name{0, static_cast<int>(s.spellings.size())};
+  s.spellings.append(text, static_cast<size_t>(length));
+  s.spellings.push_back('\0');
+  name.entry = s.client->lookup(std::string_view(text, static_cast<size_t>(length)));
+  return name;
 }
 
 int scan_integer(const char *digits, int length) {

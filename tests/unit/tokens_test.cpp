@@ -146,7 +146,7 @@ TEST(Tokens, IdentifierValueKeepsItsSpelling) {
   ScanRun run = scan_source("Max_Value x\n(* a comment *) Very_Long_Name_2 x begin ab_c");
   std::vector<std::string> spellings;
   for (const ScannedToken &t : run.tokens)
-    if (t.code == IDENT) spellings.emplace_back(spelling_at(*run.c, t.name));
+    if (t.code == IDENT) spellings.emplace_back(spelling_of(run.c->scan, Name{t.ival, t.name}));
   EXPECT_EQ(spellings, (std::vector<std::string>{"Max_Value", "x", "Very_Long_Name_2", "x", "ab_c"}));
   EXPECT_TRUE(run.value_faults.empty()) << run.value_faults.front();
 }
@@ -154,25 +154,25 @@ TEST(Tokens, IdentifierValueKeepsItsSpelling) {
 TEST(Tokens, LookupLeavesNameInSentinel) {
   // Entry 0 stops the search, so it holds the name looked up last.
   ScanRun run = scan_source("Unknown_Name");
-  EXPECT_STREQ(run.c->idname, "unknownn");
-  EXPECT_STREQ(run.c->symtab[0].name, "unknownn");
+  EXPECT_STREQ(run.c->symbols.symtab[0].name, "unknownn");
 }
 
 TEST(Tokens, KeywordNumberNeverReachesLookup) {
   // The keyword leaves the name of the identifier before it in place.
   ScanRun run = scan_source("abc NumBers number");
   EXPECT_EQ(describe(run.tokens), "IDENT(abc,0) NUMBER NUMBER");
-  EXPECT_STREQ(run.c->idname, "abc");
-  EXPECT_STREQ(run.c->symtab[0].name, "abc");
+  EXPECT_STREQ(run.c->symbols.symtab[0].name, "abc");
 }
 
 TEST(Tokens, YywrapEndsTheInputAndSaysSo) {
   // It also marks the end, which the comment reader tells from a NUL byte by.
   std::unique_ptr<Compilation> c = prepare_tables();
-  scanner_open(*c);
-  EXPECT_EQ(yywrap(c->scanner), 1);
-  EXPECT_TRUE(c->input_ended);
-  scanner_close(*c);
+  BytesReader reader("");
+  c->scan.reader = &reader;
+  scanner_open(c->scan);
+  EXPECT_EQ(yywrap(c->scan.flex), 1);
+  EXPECT_TRUE(c->scan.input_ended);
+  scanner_close(c->scan);
 }
 
 TEST(Tokens, CodesAreThoseTheParserKnows) {
