@@ -41,7 +41,7 @@ struct Compilation final : TableFullReporter, ScannerClient {
 
   // A full table: "Fatal Error" at the token being read, then the triples
   // not yet listed.
-  void table_full(const char *message) override;
+  void table_full(std::string_view message) override;
   // The scanner's lookup of an identifier, and its line ends.
   int lookup(std::string_view spelling) override;
   void line_end(int line) override;
@@ -57,9 +57,10 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink);
 
 // A semantic error found while translating. `detail`: the message with the
 // names or units at fault, for the structured results (empty: the message).
-void error(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail = {});
+void error(Compilation &c, const YYLTYPE &where, std::string_view s, std::string_view detail = {});
 // A questionable construct that is still translated.
-void warning(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail = {});
+void warning(Compilation &c, const YYLTYPE &where, std::string_view s,
+             std::string_view detail = {});
 
 // The parser's stacks once they outgrow their first entries: allocated and
 // freed through the compilation (see parser_stacks).

@@ -13,24 +13,20 @@ Compilation::Compilation() {
   code.full = this;
 }
 
-void Compilation::table_full(const char *message) {
+void Compilation::table_full(std::string_view message) {
   report(out, diagnostics, DiagnosticKind::table_overflow, message, token_span());
   dumpcode(code, out, scan.line);
 }
 
-int Compilation::lookup(std::string_view spelling) {
-  char name[NAME_LENGTH + 1];
-  normalize_name(spelling, name);
-  return lookup_name(symbols, name);
-}
+int Compilation::lookup(std::string_view spelling) { return lookup_name(symbols, name_key(spelling)); }
 
 void Compilation::line_end(int line) { dumpcode(code, out, line); }
 
-void error(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail) {
+void error(Compilation &c, const YYLTYPE &where, std::string_view s, std::string_view detail) {
   report(c.out, c.diagnostics, DiagnosticKind::error, s, where, detail);
 }
 
-void warning(Compilation &c, const YYLTYPE &where, const char *s, std::string_view detail) {
+void warning(Compilation &c, const YYLTYPE &where, std::string_view s, std::string_view detail) {
   report(c.out, c.diagnostics, DiagnosticKind::warning, s, where, detail);
 }
 

@@ -46,7 +46,7 @@ class Listing {
     char *to = buf_ + len_;
     len_ += n;
     // Most pieces are a token of a few bytes: a short loop beats a call.
-    if (n <= 16) {
+    if (n < 8) {
       for (size_t i = 0; i < n; ++i) to[i] = p[i];
     } else {
       std::memcpy(to, p, n);

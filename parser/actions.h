@@ -41,7 +41,7 @@ struct Declarations {
 std::string_view spelling_of(const Compilation &c, Name name);
 // An error about the identifier `name`; the detail quotes it as spelled:
 // undefined constant name 'd'.
-void name_error(Compilation &c, const YYLTYPE &where, const char *message, Name name);
+void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, Name name);
 
 // ---- Declarations and the program frame ----
 

@@ -13,7 +13,7 @@
 
 std::string_view spelling_of(const Compilation &c, Name name) { return spelling_of(c.scan, name); }
 
-void name_error(Compilation &c, const YYLTYPE &where, const char *message, Name name) {
+void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, Name name) {
   std::string detail(message);
   detail += " '";
   detail += spelling_of(c, name);

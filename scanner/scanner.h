@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "grammar.hpp"
@@ -26,6 +26,29 @@ class ScannerClient {
   ~ScannerClient() = default;
 };
 
+// The spellings of the identifiers read, each ended by a NUL, in one block
+// that grows by doubling.
+class SpellingStore {
+ public:
+  // Keeps `length` bytes of `text`; returns where they are kept.
+  int add(const char *text, size_t length) {
+    if (length >= capacity_ - size_) grow(length + 1);
+    char *to = data_.get() + size_;
+    for (size_t i = 0; i < length; ++i) to[i] = text[i];
+    to[length] = '\0';
+    int at = static_cast<int>(size_);
+    size_ += length + 1;
+    return at;
+  }
+  std::string_view at(int offset) const { return std::string_view(data_.get() + offset); }
+
+ private:
+  void grow(size_t more);
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 // The scanner of one compilation.
 struct Scanner {
   void *flex = nullptr;  // flex's scanner object
@@ -41,14 +64,16 @@ struct Scanner {
   int line = 1;
   std::int64_t offset = 0;
   std::int64_t line_start = 0;
+  // Whether the last token's match took a blank along that is not yet
+  // echoed.
+  bool held_blank = false;
   // The byte of the BAD token read last, for the message that names it.
   unsigned char bad_byte = 0;
   // The `(*` of a comment that the end of the input left open (its line is
   // 0 otherwise): the end of the input is reported there.
   YYLTYPE open_comment{};
-  // The spelling of every identifier read, each ended by a NUL; a Name
-  // holds the offset of its own.
-  std::string spellings;
+  // The spelling of every identifier read; a Name holds where its own is.
+  SpellingStore spellings;
 };
 
 // Creates the flex scanner for `s`, whose reader, listing and client are
@@ -62,14 +87,15 @@ int yylex(YYSTYPE *value, YYLTYPE *location, void *scanner);
 
 // The spelling of the identifier whose Name is `name`.
 inline std::string_view spelling_of(const Scanner &s, Name name) {
-  return std::string_view(s.spellings.c_str() + name.spelling);
+  return s.spellings.at(name.spelling);
 }
 
-// The location of the token of `length` bytes just consumed.
-inline void locate_token(const Scanner &s, YYLTYPE &loc, int length) {
-  int end = static_cast<int>(s.offset - s.line_start) + 1;
-  loc.begin = unitc::Position{s.line, end - length};
-  loc.end = unitc::Position{s.line, end};
+// The location of the token of `length` bytes that starts the match of
+// `match_length` bytes just consumed.
+inline void locate_token(const Scanner &s, YYLTYPE &loc, int match_length, int length) {
+  int begin = static_cast<int>(s.offset - s.line_start) + 1 - match_length;
+  loc.begin = unitc::Position{s.line, begin};
+  loc.end = unitc::Position{s.line, begin + length};
 }
 
 // The location of the end of the input: the `(*` of a comment left open,

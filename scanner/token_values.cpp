@@ -2,12 +2,21 @@
 
 #include "scanner/scanner.h"
 
+#include <cstring>
+
+void SpellingStore::grow(size_t more) {
+  size_t capacity = capacity_ ? capacity_ : 4096;
+  while (capacity - size_ <= more) capacity *= 2;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 Name scan_identifier(Scanner &s, const char *text, int length) {
-  Name name{0, static_cast<int>(s.spellings.size())};
-  s.spellings.append(text, static_cast<size_t>(length));
-  s.spellings.push_back('\0');
-  name.entry = s.client->lookup(std::string_view(text, static_cast<size_t>(length)));
-  return name;
+  size_t n = static_cast<size_t>(length);
+  int spelling = s.spellings.add(text, n);
+  return Name{s.client->lookup(std::string_view(text, n)), spelling};
 }
 
 int scan_integer(const char *digits, int length) {

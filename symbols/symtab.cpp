@@ -1,24 +1,40 @@
 #include "symbols/symtab.h"
 
-#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 const char *const type_names[6] = {"NONE  ", "UNIT  ", "CONST ", "PROC  ", "VAR   ", "FORMAL"};
 
-void normalize_name(std::string_view spelling, char (&name)[NAME_LENGTH + 1]) {
+NameKey name_key(std::string_view spelling) {
+  // An identifier holds only ASCII letters, digits and underscores: setting
+  // the 0x20 bit lowers a letter and leaves a digit as it is.
+  char name[NAME_LENGTH] = {};
   int n = 0;
-  for (size_t k = 0; k < spelling.size() && n < NAME_LENGTH; ++k) {
-    unsigned char ch = static_cast<unsigned char>(spelling[k]);
+  for (char ch : spelling) {
     if (ch == '_') continue;
-    name[n++] = static_cast<char>(std::tolower(ch));
+    name[n] = static_cast<char>(ch | 0x20);
+    if (++n == NAME_LENGTH) break;
   }
-  std::memset(name + n, 0, sizeof name - static_cast<size_t>(n));
+  NameKey key;
+  std::memcpy(&key, name, sizeof key);
+  return key;
+}
+
+// The name of `key`, padded with NUL bytes.
+static void put_name(NameKey key, char (&name)[NAME_LENGTH + 1]) {
+  std::memcpy(name, &key, NAME_LENGTH);
+  name[NAME_LENGTH] = '\0';
+}
+
+void normalize_name(std::string_view spelling, char (&name)[NAME_LENGTH + 1]) {
+  put_name(name_key(spelling), name);
 }
 
 void symbols_reset(SymbolTable &t) {
   t.symtab[0].nesting = 0;
   t.nesting = 1;
   symtab_type &number = t.symtab[1];
+  std::memset(number.name, 0, sizeof number.name);
   std::strcpy(number.name, "number");
   number.nesting = 1;
   number.type = KIND_UNIT;
@@ -95,9 +111,17 @@ void store_formal(SymbolTable &t, const DeclaredName &name) {
   if (t.proc > 0) ++t.symtab[t.proc].sym.proc.num_args;
 }
 
-int lookup_name(SymbolTable &t, const char (&name)[NAME_LENGTH + 1]) {
-  std::memcpy(t.symtab[0].name, name, sizeof name);
+// An entry's name as a key. Every name in the table is padded with NUL
+// bytes, so two names are equal exactly when their keys are.
+static NameKey key_of(const char (&name)[NAME_LENGTH + 1]) {
+  NameKey key;
+  std::memcpy(&key, name, sizeof key);
+  return key;
+}
+
+int lookup_name(SymbolTable &t, NameKey key) {
+  put_name(key, t.symtab[0].name);
   int k = t.symsize;
-  while (std::strcmp(t.symtab[k].name, name) != 0) --k;
+  while (key_of(t.symtab[k].name) != key) --k;
   return k;
 }

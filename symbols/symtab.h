@@ -5,6 +5,7 @@
 // compiled (procedures do not nest). When a procedure ends, the entries
 // above its own are discarded.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,7 +48,7 @@ union symtab_entry {
 };
 
 struct symtab_type {
-  char name[NAME_LENGTH + 1];  // normalised name, NUL-terminated
+  char name[NAME_LENGTH + 1];  // normalised name, padded with NUL bytes to the end
   int nesting;                 // 1 global, 2 local, 0 only in the sentinel
   int type;                    // kind code
   int unit;                    // index of the UNIT entry giving the unit; 1 = number
@@ -86,8 +87,12 @@ struct SymbolTable {
 extern const char *const type_names[6];
 
 // The name as the table keeps it: underscores dropped, letters lowered, cut
-// to NAME_LENGTH characters, NUL-terminated.
+// to NAME_LENGTH characters, padded with NUL bytes.
 void normalize_name(std::string_view spelling, char (&name)[NAME_LENGTH + 1]);
+// The same name as one number (its bytes, as the table holds them).
+using NameKey = std::uint64_t;
+static_assert(NAME_LENGTH == sizeof(NameKey));
+NameKey name_key(std::string_view spelling);
 
 // Empties the table for a new program: entry 0 is the sentinel, entry 1 is
 // "number", nothing else is in use; level 1, no cell allocated.
@@ -103,10 +108,10 @@ void store_proc(SymbolTable &t, const DeclaredName &name, int first_triple);
 void store_var(SymbolTable &t, const DeclaredName &name);
 void store_formal(SymbolTable &t, const DeclaredName &name);
 
-// Index of the newest entry with the normalised `name`, or 0 (the
-// sentinel) when there is none. Kind and level are not looked at. Leaves
-// the name in entry 0.
-int lookup_name(SymbolTable &t, const char (&name)[NAME_LENGTH + 1]);
+// Index of the newest entry with the name `key`, or 0 (the sentinel) when
+// there is none. Kind and level are not looked at. Leaves the name in
+// entry 0.
+int lookup_name(SymbolTable &t, NameKey key);
 
 // Prints the whole table to the listing.
 void dump_sym(const SymbolTable &t, Listing &out);

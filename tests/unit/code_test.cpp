@@ -17,7 +17,7 @@ namespace {
 // Records each full-table report.
 struct RecordingReporter final : TableFullReporter {
   std::vector<std::string> messages;
-  void table_full(const char *message) override { messages.emplace_back(message); }
+  void table_full(std::string_view message) override { messages.emplace_back(message); }
 };
 
 class CodeTableAlone : public ::testing::Test {

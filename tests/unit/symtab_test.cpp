@@ -17,7 +17,7 @@ namespace {
 // Records each full-table report.
 struct RecordingReporter final : TableFullReporter {
   std::vector<std::string> messages;
-  void table_full(const char *message) override { messages.emplace_back(message); }
+  void table_full(std::string_view message) override { messages.emplace_back(message); }
 };
 
 // The symbol table alone, as a new program finds it, with a listing of its
@@ -37,11 +37,7 @@ class SymbolTableAlone : public ::testing::Test {
     return DeclaredName{spelling, place};
   }
 
-  int lookup(const char *spelling) {
-    char name[NAME_LENGTH + 1];
-    normalize_name(spelling, name);
-    return lookup_name(t, name);
-  }
+  int lookup(const char *spelling) { return lookup_name(t, name_key(spelling)); }
 
   // Fills entry i with the leftovers of some discarded declaration.
   void litter(int i) {
