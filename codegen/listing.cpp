@@ -26,7 +26,7 @@ static void list_triple(Listing &out, int t, const code_type &c) {
   out.bytes(line, static_cast<size_t>(q - line));
 }
 
-void dumpcode(CodeTable &t, Listing &out, int line) {
+void list_pending(CodeTable &t, Listing &out, int line) {
   out.chr('\n');
   for (int k = t.showStart; k < t.triple; ++k) {
     list_triple(out, k, t.code[k]);

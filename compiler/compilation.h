@@ -43,7 +43,7 @@ struct Compilation final : TableFullReporter, ScannerClient {
   // not yet listed.
   void table_full(std::string_view message) override;
   // The scanner's lookup of an identifier, and its line ends.
-  int lookup(std::string_view spelling) override;
+  int lookup(std::string_view spelling, char (&normalized)[8]) override;
   void line_end(int line) override;
 };
 

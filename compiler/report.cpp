@@ -18,7 +18,11 @@ void Compilation::table_full(std::string_view message) {
   dumpcode(code, out, scan.line);
 }
 
-int Compilation::lookup(std::string_view spelling) { return lookup_name(symbols, name_key(spelling)); }
+int Compilation::lookup(std::string_view spelling, char (&normalized)[8]) {
+  NameKey key = name_key(spelling);
+  std::memcpy(normalized, &key, sizeof normalized);
+  return lookup_name(symbols, key);
+}
 
 void Compilation::line_end(int line) { dumpcode(code, out, line); }
 

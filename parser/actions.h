@@ -37,8 +37,8 @@ struct Declarations {
 
 // ---- Messages ----
 
-// The spelling of an identifier.
-std::string_view spelling_of(const Compilation &c, Name name);
+// The spelling of an identifier (see the scanner's spelling_of).
+std::string_view spelling_of(const Compilation &c, const Name &name);
 // An error about the identifier `name`; the detail quotes it as spelled:
 // undefined constant name 'd'.
 void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, Name name);

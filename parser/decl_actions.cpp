@@ -11,7 +11,9 @@
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
-std::string_view spelling_of(const Compilation &c, Name name) { return spelling_of(c.scan, name); }
+std::string_view spelling_of(const Compilation &c, const Name &name) {
+  return spelling_of(c.scan, name);
+}
 
 void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, Name name) {
   std::string detail(message);
@@ -21,8 +23,9 @@ void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, 
   error(c, where, message, detail);
 }
 
-// The name and place that a store operation enters.
-static DeclaredName declared(const Compilation &c, Name name, const YYLTYPE &place) {
+// The name and place that a store operation enters (at once: the view may
+// point into `name`).
+static DeclaredName declared(const Compilation &c, const Name &name, const YYLTYPE &place) {
   return DeclaredName{spelling_of(c, name), place};
 }
 

@@ -3,14 +3,19 @@
 // All are small and trivially copyable, so the parser may copy them with
 // memcpy and so grow its stacks.
 #pragma once
+#include <cstdint>
+
 #include "unitc/unitc.h"
 
 // An identifier as the scanner read it: the symbol-table entry that its
-// name found at that moment (0: none), and where the scanner keeps its
-// spelling (spelling_of). Its place is the token's location.
+// name found at that moment (0: none), where the scanner keeps its
+// spelling (spelling_of), and its normalised name (as the symbol table
+// keeps names: no underscores, lower case, at most 8 characters, padded
+// with NUL bytes). Its place is the token's location.
 struct Name {
   int entry;
-  int spelling;
+  std::uint32_t spelling;
+  char normalized[8];
 };
 
 // An expression's value: an operand of a triple and its unit.

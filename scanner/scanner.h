@@ -15,9 +15,10 @@
 // What the scanner asks of the compilation it reads for.
 class ScannerClient {
  public:
-  // The newest symbol-table entry with the name `spelling` (0: none). An
-  // identifier is looked up when it is read, one token ahead of the parser.
-  virtual int lookup(std::string_view spelling) = 0;
+  // The newest symbol-table entry with the name `spelling` (0: none), and
+  // in `normalized` the name as the table keeps it. An identifier is looked
+  // up when it is read, one token ahead of the parser.
+  virtual int lookup(std::string_view spelling, char (&normalized)[8]) = 0;
   // After a run of line feeds that ends source line `line`: the triples
   // emitted so far are listed.
   virtual void line_end(int line) = 0;
@@ -26,27 +27,42 @@ class ScannerClient {
   ~ScannerClient() = default;
 };
 
-// The spellings of the identifiers read, each ended by a NUL, in one block
-// that grows by doubling.
+// The spellings of the identifiers read last, each ended by a NUL, in a
+// ring of fixed size: a compilation keeps the same memory however many
+// identifiers it reads. A spelling stays until newer ones need its place;
+// the values that refer to it are used long before, unless a single
+// construct holds more than the ring of identifiers.
 class SpellingStore {
  public:
-  // Keeps `length` bytes of `text`; returns where they are kept.
-  int add(const char *text, size_t length) {
-    if (length >= capacity_ - size_) grow(length + 1);
-    char *to = data_.get() + size_;
+  static constexpr std::uint32_t CAPACITY = 1 << 16;
+
+  SpellingStore() : ring_(new char[CAPACITY]) {}
+
+  // Keeps `length` bytes of `text`; returns where. A spelling is never
+  // split across the ring's end; one that cannot fit at all is not kept.
+  std::uint32_t add(const char *text, size_t length) {
+    if (length >= CAPACITY) return next_ - CAPACITY - 1;
+    std::uint32_t at = next_;
+    std::uint32_t offset = at % CAPACITY;
+    if (offset + length >= CAPACITY) {
+      at += CAPACITY - offset;
+      offset = 0;
+    }
+    char *to = ring_.get() + offset;
     for (size_t i = 0; i < length; ++i) to[i] = text[i];
     to[length] = '\0';
-    int at = static_cast<int>(size_);
-    size_ += length + 1;
+    next_ = at + static_cast<std::uint32_t>(length) + 1;
     return at;
   }
-  std::string_view at(int offset) const { return std::string_view(data_.get() + offset); }
+  // The spelling kept at `at`; a null view once newer ones took its place.
+  std::string_view at(std::uint32_t at) const {
+    if (next_ - at > CAPACITY) return {};
+    return std::string_view(ring_.get() + at % CAPACITY);
+  }
 
  private:
-  void grow(size_t more);
-  std::unique_ptr<char[]> data_;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
+  std::unique_ptr<char[]> ring_;
+  std::uint32_t next_ = 0;  // where the next spelling goes, counting every byte ever kept
 };
 
 // The scanner of one compilation.
@@ -85,9 +101,14 @@ void scanner_close(Scanner &s);
 // its location; the value of IDENT is a Name, that of INTEGER an integer.
 int yylex(YYSTYPE *value, YYLTYPE *location, void *scanner);
 
-// The spelling of the identifier whose Name is `name`.
-inline std::string_view spelling_of(const Scanner &s, Name name) {
-  return s.spellings.at(name.spelling);
+// The spelling of the identifier `name`; its normalised name once the
+// spelling is no longer kept. The view may point into `name`.
+inline std::string_view spelling_of(const Scanner &s, const Name &name) {
+  std::string_view kept = s.spellings.at(name.spelling);
+  if (kept.data() != nullptr) return kept;
+  size_t n = 0;
+  while (n < sizeof name.normalized && name.normalized[n] != '\0') ++n;
+  return std::string_view(name.normalized, n);
 }
 
 // The location of the token of `length` bytes that starts the match of

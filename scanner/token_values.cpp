@@ -2,21 +2,12 @@
 
 #include "scanner/scanner.h"
 
-#include <cstring>
-
-void SpellingStore::grow(size_t more) {
-  size_t capacity = capacity_ ? capacity_ : 4096;
-  while (capacity - size_ <= more) capacity *= 2;
-  std::unique_ptr<char[]> data(new char[capacity]);
-  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-  data_ = std::move(data);
-  capacity_ = capacity;
-}
-
 Name scan_identifier(Scanner &s, const char *text, int length) {
   size_t n = static_cast<size_t>(length);
-  int spelling = s.spellings.add(text, n);
-  return Name{s.client->lookup(std::string_view(text, n)), spelling};
+  Name name;
+  name.spelling = s.spellings.add(text, n);
+  name.entry = s.client->lookup(std::string_view(text, n), name.normalized);
+  return name;
 }
 
 int scan_integer(const char *digits, int length) {

@@ -124,10 +124,8 @@ ScanRun scan_file(std::unique_ptr<Compilation> c, std::FILE *file) {
     } else if (code == IDENT) {
       expected.name = value.name;
       t.ival = value.name.entry;
-      t.name = value.name.spelling;
-      char normalized[NAME_LENGTH + 1];
-      normalize_name(spelling_of(c->scan, value.name), normalized);
-      t.idname = normalized;
+      t.name = value.name;
+      t.idname.assign(value.name.normalized, strnlen(value.name.normalized, sizeof value.name.normalized));
     }
     run.tokens.push_back(t);
     if (!same(value, expected))

@@ -14,7 +14,7 @@ struct ScannedToken {
   int code;
   int ival;            // INTEGER: its value; IDENT: the entry its lookup found
   std::string idname;  // normalised name (IDENT only)
-  int name = 0;        // IDENT: where its spelling is kept (Name::spelling)
+  Name name{};         // IDENT: its value
 };
 
 struct ScanRun {

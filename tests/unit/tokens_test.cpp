@@ -146,9 +146,28 @@ TEST(Tokens, IdentifierValueKeepsItsSpelling) {
   ScanRun run = scan_source("Max_Value x\n(* a comment *) Very_Long_Name_2 x begin ab_c");
   std::vector<std::string> spellings;
   for (const ScannedToken &t : run.tokens)
-    if (t.code == IDENT) spellings.emplace_back(spelling_of(run.c->scan, Name{t.ival, t.name}));
+    if (t.code == IDENT) spellings.emplace_back(spelling_of(run.c->scan, t.name));
   EXPECT_EQ(spellings, (std::vector<std::string>{"Max_Value", "x", "Very_Long_Name_2", "x", "ab_c"}));
   EXPECT_TRUE(run.value_faults.empty()) << run.value_faults.front();
+}
+
+TEST(Tokens, SpellingsAreKeptInBoundedMemory) {
+  // The scanner keeps the spellings of the identifiers read last in a ring
+  // of fixed size. Once the ring has gone round, an early identifier's
+  // value still names it, by its normalised name; the newest ones keep
+  // their spellings, and so does every identifier in a ring's worth after
+  // an identifier too long for the ring.
+  std::string source = "First_Name ";
+  while (source.size() < 3 * SpellingStore::CAPACITY) source += "Filler_Identifier ";
+  source += std::string(SpellingStore::CAPACITY + 5, 'w') + " Last_One";
+  ScanRun run = scan_source(source);
+  ASSERT_GE(run.tokens.size(), 3u);
+  const ScannedToken &first = run.tokens.front(), &huge = run.tokens[run.tokens.size() - 2],
+                     &last = run.tokens.back();
+  EXPECT_EQ(spelling_of(run.c->scan, first.name), "firstnam");
+  EXPECT_EQ(spelling_of(run.c->scan, huge.name), "wwwwwwww");
+  EXPECT_EQ(spelling_of(run.c->scan, last.name), "Last_One");
+  EXPECT_EQ(spelling_of(run.c->scan, run.tokens[run.tokens.size() - 3].name), "Filler_Identifier");
 }
 
 TEST(Tokens, LookupLeavesNameInSentinel) {
