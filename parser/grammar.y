@@ -42,7 +42,9 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
    symbol's end; an empty rule sits at the end of the symbol before it. */
 #define YYLLOC_DEFAULT(Current, Rhs, N)                           \
   do {                                                            \
-    if (N) {                                                      \
+    if ((N) == 1) {                                               \
+      (Current) = YYRHSLOC(Rhs, 1);                               \
+    } else if (N) {                                               \
       (Current).begin = YYRHSLOC(Rhs, 1).begin;                   \
       (Current).end = YYRHSLOC(Rhs, N).end;                       \
     } else {                                                      \
