@@ -9,6 +9,7 @@
 #include "cli/gnu_diagnostics.h"
 #include "cli/options.h"
 #include "cli/run_command.h"
+#include "cli/status.h"
 #include "report/json.h"
 #include "unitc/unitc.h"
 
@@ -33,35 +34,35 @@ std::FILE *open_source(const Options &o, std::string &display_name) {
 
 // The status of a compilation, after its failure message (if any) on
 // standard error.
-int finish(const unitc::Result &r) {
+ExitStatus finish(const unitc::Result &r) {
   if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
-  return r.status;
+  return compile_status(r);
 }
 
-int print_listing(std::FILE *source, const Options &o, const std::string &name) {
+ExitStatus print_listing(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout());
   if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
   return finish(r);
 }
 
-int print_json(std::FILE *source, const Options &o, const std::string &name) {
+ExitStatus print_json(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string());
   if (o.gnu_diagnostics) print_gnu_diagnostics(stderr, name, r.diagnostics);
   std::string doc = unitc::compile_json(r);
   if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
-    return 3;
+    return ExitStatus::unwritable;
   }
   return finish(r);
 }
 
 // --run: compile without a listing, then run (see run_command.h).
-int run_program(std::FILE *source, const Options &o, const std::string &name) {
+ExitStatus run_program(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
   unitc::RunOptions options;
   options.max_cells = o.max_cells;
   options.max_steps = o.max_steps;
-  return run_command(r, name, options, o.trace);
+  return run_command(r, name, options, o.trace, o.break_lines);
 }
 
 }  // namespace
@@ -69,17 +70,17 @@ int run_program(std::FILE *source, const Options &o, const std::string &name) {
 int main(int argc, char **argv) {
   Options o;
   switch (parse_options(argc, argv, o)) {
-    case Parsed::help: std::fputs(help_text, stdout); return 0;
-    case Parsed::version: std::puts("unitc " UNITC_VERSION); return 0;
-    case Parsed::usage_error: std::fputs(usage_hint, stderr); return STATUS_USAGE;
+    case Parsed::help: std::fputs(help_text, stdout); return exit_code(ExitStatus::ok);
+    case Parsed::version: std::puts("unitc " UNITC_VERSION); return exit_code(ExitStatus::ok);
+    case Parsed::usage_error: std::fputs(usage_hint, stderr); return exit_code(ExitStatus::usage);
     case Parsed::compile: break;
   }
   std::string name;
   std::FILE *source = open_source(o, name);
   switch (o.mode) {
-    case Options::Mode::json: return print_json(source, o, name);
-    case Options::Mode::run: return run_program(source, o, name);
+    case Options::Mode::json: return exit_code(print_json(source, o, name));
+    case Options::Mode::run: return exit_code(run_program(source, o, name));
     case Options::Mode::listing: break;
   }
-  return print_listing(source, o, name);
+  return exit_code(print_listing(source, o, name));
 }

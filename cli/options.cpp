@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
@@ -14,6 +16,8 @@ const char *const help_text =
     "      --trace              with --run, write every executed triple to standard error\n"
     "      --max-steps=N        with --run, stop after N executed triples\n"
     "      --max-cells=N        with --run, refuse a program with more than N global cells (default 64Mi)\n"
+    "      --break=LINE         with --run, at each arrival at source line LINE write the place, the call\n"
+    "                           stack and the variables' values to standard error, and go on (repeatable)\n"
     "      --json               print the results as one JSON document instead of the listing\n"
     "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE\n"
     "  -h, --help               print this help and exit\n"
@@ -28,13 +32,14 @@ const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --he
 
 namespace {
 
-enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS };
+enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK };
 
 const option long_options[] = {
     {"run", no_argument, nullptr, 'r'},
     {"trace", no_argument, nullptr, OPT_TRACE},
     {"max-steps", required_argument, nullptr, OPT_MAX_STEPS},
     {"max-cells", required_argument, nullptr, OPT_MAX_CELLS},
+    {"break", required_argument, nullptr, OPT_BREAK},
     {"json", no_argument, nullptr, OPT_JSON},
     {"diagnostics", required_argument, nullptr, OPT_DIAGNOSTICS},
     {"help", no_argument, nullptr, 'h'},
@@ -76,6 +81,12 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         if (!parse_count(optarg, "max-cells", o.max_cells)) return Parsed::usage_error;
         o.max_cells_given = true;
         break;
+      case OPT_BREAK: {
+        std::int64_t line = 0;
+        if (!parse_count(optarg, "break", line)) return Parsed::usage_error;
+        o.break_lines.push_back(static_cast<int>(std::min<std::int64_t>(line, INT_MAX)));
+        break;
+      }
       case OPT_JSON: o.json_given = true; break;
       case OPT_DIAGNOSTICS:
         if (std::string(optarg) != "gnu") {
@@ -92,6 +103,10 @@ Parsed parse_options(int argc, char **argv, Options &o) {
   }
   if (o.mode != Options::Mode::run && (o.trace || o.max_steps_given || o.max_cells_given)) {
     std::fprintf(stderr, "unitc: --trace, --max-steps and --max-cells go with --run\n");
+    return Parsed::usage_error;
+  }
+  if (o.mode != Options::Mode::run && !o.break_lines.empty()) {
+    std::fprintf(stderr, "unitc: --break goes with --run\n");
     return Parsed::usage_error;
   }
   if (o.mode == Options::Mode::run && o.json_given) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Options {
   enum class Mode { listing, json, run };
@@ -10,6 +11,7 @@ struct Options {
   bool trace = false;            // --trace
   std::int64_t max_steps = 0;    // --max-steps=N (0: no limit)
   std::int64_t max_cells = std::int64_t{64} << 20;  // --max-cells=N
+  std::vector<int> break_lines;  // --break=LINE, in the order given
   const char *file = nullptr;    // the source, or null for standard input
   // Which options were given, for the checks of combinations.
   bool json_given = false, max_steps_given = false, max_cells_given = false;
@@ -26,6 +28,3 @@ Parsed parse_options(int argc, char **argv, Options &options);
 // The text of --help, and the line that points to it after a usage error.
 extern const char *const help_text;
 extern const char *const usage_hint;
-
-// Exit status of a usage error (BSD's EX_USAGE).
-constexpr int STATUS_USAGE = 64;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/break_report.h"
 #include "cli/gnu_diagnostics.h"
 
 namespace {
@@ -54,33 +55,35 @@ bool print_values(const unitc::RunResult &r) {
 
 }  // namespace
 
-int run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
-                bool trace) {
+ExitStatus run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
+                       bool trace, const std::vector<int> &break_lines) {
   if (!compiled.runnable) {
     print_not_run(compiled, display_name);
-    return compiled.status != 0 ? compiled.status : 1;
+    return compiled.status != 0 ? compile_status(compiled) : ExitStatus::syntax_error;
   }
   print_gnu_diagnostics(stderr, display_name, compiled.diagnostics);
   TraceWriter writer;
   if (trace) options.trace = [&writer](std::string_view line) { writer.add(line); };
-  unitc::RunResult r = unitc::run(compiled, options);
+  unitc::RunResult r = break_lines.empty() ? unitc::run(compiled, options)
+                                           : run_with_breaks(compiled, display_name, options, break_lines,
+                                                             [&writer] { writer.flush(); });
   writer.flush();
 
   using Outcome = unitc::RunResult::Outcome;
   if (r.outcome == Outcome::refused) {
     std::fprintf(stderr, "%.*s: run refused: %s (--max-cells)\n", static_cast<int>(display_name.size()),
                  display_name.data(), r.message.c_str());
-    return STATUS_RUN_LIMIT;
+    return ExitStatus::run_limit;
   }
-  if (!print_values(r)) return 3;
+  if (!print_values(r)) return ExitStatus::unwritable;
   switch (r.outcome) {
     case Outcome::runtime_error:
       print_stop(display_name, "runtime error", r);
-      return STATUS_RUNTIME_ERROR;
+      return ExitStatus::runtime_error;
     case Outcome::step_limit:
       print_stop(display_name, "stopped", r);
-      return STATUS_RUN_LIMIT;
+      return ExitStatus::run_limit;
     default:
-      return 0;
+      return ExitStatus::ok;
   }
 }

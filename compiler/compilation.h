@@ -7,6 +7,7 @@
 // compilation implements those interfaces and wires the parts together.
 // Only the grammar's actions and the entry point see the whole.
 #pragma once
+#include <memory>
 #include <string_view>
 
 #include "codegen/code.h"
@@ -17,6 +18,13 @@
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
+
+struct AnalysisRecorder;  // compiler/analysis.h
+// Frees a recorder where its type is complete, so that whoever makes a
+// Compilation need not know it.
+struct AnalysisRecorderDelete {
+  void operator()(AnalysisRecorder *r) const;
+};
 
 struct Compilation final : TableFullReporter, ScannerClient {
   Compilation();
@@ -38,6 +46,8 @@ struct Compilation final : TableFullReporter, ScannerClient {
   // The parser's stacks once they outgrow their first 200 entries, held
   // here so that a compilation that stops in the middle still frees them.
   void *parser_stacks[2] = {};
+  // The analysis for editors, while one is being recorded.
+  std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
 
   // A full table: "Fatal Error" at the token being read, then the triples
   // not yet listed.
@@ -49,7 +59,8 @@ struct Compilation final : TableFullReporter, ScannerClient {
 
 // One compilation of the source `reader` gives, the listing going to
 // `sink` (unitc::compile, with the reader of its Source).
-unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink);
+unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
+                             const unitc::CompileOptions &options = {});
 
 // The compiler's diagnostics with their places. All of them print to the
 // listing, so each message stands right below the source text that caused

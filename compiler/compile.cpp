@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 
 namespace {
@@ -104,7 +105,8 @@ void remember_procedure(Compilation &c, int p) {
   c.decl.procedures.push_back(std::move(pr));
 }
 
-unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink) {
+unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
+                             const unitc::CompileOptions &options) {
   using unitc::ListingSink;
   unitc::Result r;
   auto c = std::make_unique<Compilation>();
@@ -115,6 +117,7 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink) {
     case ListingSink::Kind::callback: c->out.to_callback(std::move(sink.callback)); break;
   }
   c->scan.reader = &reader;
+  if (options.analysis) start_analysis(*c);
   try {
     Closer closer{*c};
     scanner_open(c->scan);
@@ -136,18 +139,19 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink) {
     }
   }
   collect_results(*c, r);
+  r.analysis = finish_analysis(*c);
   return r;
 }
 
 namespace unitc {
 
-Result compile(Source source, ListingSink sink) {
+Result compile(Source source, ListingSink sink, const CompileOptions &options) {
   if (source.file != nullptr) {
     StreamReader reader(source.file);
-    return compile_source(reader, std::move(sink));
+    return compile_source(reader, std::move(sink), options);
   }
   BytesReader reader(source.text);
-  return compile_source(reader, std::move(sink));
+  return compile_source(reader, std::move(sink), options);
 }
 
 }  // namespace unitc

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "codegen/listing.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 
 using unitc::DiagnosticKind;
@@ -21,7 +22,9 @@ void Compilation::table_full(std::string_view message) {
 int Compilation::lookup(std::string_view spelling, char (&normalized)[8]) {
   NameKey key = name_key(spelling);
   std::memcpy(normalized, &key, sizeof normalized);
-  return lookup_name(symbols, key);
+  int k = lookup_name(symbols, key);
+  record_name(*this, k, spelling);
+  return k;
 }
 
 void Compilation::line_end(int line) { dumpcode(code, out, line); }

@@ -44,15 +44,16 @@ std::string_view spelling_of(const Compilation &c, const Name &name);
 void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, Name name);
 
 // ---- Declarations and the program frame ----
+// An action's `construct` is the location of the rule being reduced (@$).
 
 // Resets the tables for a new program (the symbol table holds only
 // "number", the code table nothing).
 void basicinit(Compilation &c);
 // Before the main program's statements: the symbol-table listing.
-void open_main_program(Compilation &c);
+void open_main_program(Compilation &c, const YYLTYPE &construct);
 // End of the program: the success line, the final "RET" and both listings
 // of the code (what is pending, then the whole table).
-void finish_program(Compilation &c);
+void finish_program(Compilation &c, const YYLTYPE &construct);
 // A unit name: entered unless already declared at this level. Its aliases
 // refer to it.
 void declare_unit(Compilation &c, Name name, const YYLTYPE &place);
@@ -70,7 +71,7 @@ int unit_of_name(Compilation &c, Name name, const YYLTYPE &place);
 // A group of variables sharing one type: its start, each name, its type.
 void begin_var_group(Compilation &c);
 void declare_var(Compilation &c, Name name, const YYLTYPE &place);
-void finish_var_group(Compilation &c, VarType type);
+void finish_var_group(Compilation &c, VarType type, const YYLTYPE &construct);
 VarType array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where);
 VarType scalar_type(int u);
 // A named array bound: the constant's value; for any other name an error,
@@ -80,11 +81,11 @@ int constant_bound(Compilation &c, Name name, const YYLTYPE &place);
 void null_declaration(Compilation &c, const YYLTYPE &where);
 // A procedure: its start, its name (returns the entry index), each formal,
 // the start of its body (after its declarations), its end.
-void begin_procedure(Compilation &c);
+void begin_procedure(Compilation &c, const YYLTYPE &construct);
 int declare_procedure(Compilation &c, Name name, const YYLTYPE &place);
 void declare_formal(Compilation &c, Name name, const YYLTYPE &place);
-void open_procedure_body(Compilation &c, int p);
-void end_procedure(Compilation &c);
+void open_procedure_body(Compilation &c, int p, const YYLTYPE &construct);
+void end_procedure(Compilation &c, const YYLTYPE &construct);
 
 // ---- Statements ----
 
@@ -92,7 +93,7 @@ void translate_assignment(Compilation &c, Name target, Operand subscript, Operan
                           const YYLTYPE &place, const YYLTYPE &assign_op);
 void translate_argument(Compilation &c, Name name, const YYLTYPE &place);
 // A call, with or without an argument list.
-void translate_call(Compilation &c, Name name, const YYLTYPE &place);
+void translate_call(Compilation &c, Name name, const YYLTYPE &place, const YYLTYPE &construct);
 // If: the "JUMP" over the else-branch (returns its number), the end of the
 // else-branch (returns the else-branch's first triple), the end of the if.
 int emit_else_jump(Compilation &c);
@@ -109,8 +110,10 @@ void finish_for(Compilation &c, ForHead head);
 // warning "unmatched units" (at `where`; its detail names both) and give
 // "number".
 int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where);
+// An operator's triple; `op` is the operator, `construct` the whole
+// expression.
 Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
-                        const YYLTYPE &op);
+                        const YYLTYPE &op, const YYLTYPE &construct);
 Operand translate_literal(Compilation &c, int value, int u);
 Operand cast_operand(int u, Operand operand);
 Operand subscript(Operand index);

@@ -6,6 +6,7 @@
 
 #include "codegen/code.h"
 #include "codegen/listing.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
@@ -43,16 +44,19 @@ static bool entered(const Compilation &c, int size_before) { return c.symbols.sy
 void basicinit(Compilation &c) {
   symbols_reset(c.symbols);
   code_reset(c.code);
+  record_program_heading(c);
 }
 
-void open_main_program(Compilation &c) {
+void open_main_program(Compilation &c, const YYLTYPE &construct) {
+  record_program_declarations_end(c, construct.end);
   c.decl.main_entry = next_triple(c.code);
   dump_sym(c.symbols, c.out);
 }
 
-void finish_program(Compilation &c) {
+void finish_program(Compilation &c, const YYLTYPE &construct) {
   c.out.str("\n success \n");
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
+  record_program_end(c, construct);
   dumpcode(c.code, c.out, c.scan.line);
   c.code.showStart = 1;
   dumpcode(c.code, c.out, c.scan.line);
@@ -63,6 +67,7 @@ void finish_program(Compilation &c) {
 void declare_unit(Compilation &c, Name name, const YYLTYPE &place) {
   if (!is_duplicate(c, name, place)) {
     store_unit(c.symbols, declared(c, name, place));
+    record_declaration(c, place);
     return;
   }
   // The aliases that follow a rejected unit name belong to the unit of that
@@ -73,16 +78,19 @@ void declare_unit(Compilation &c, Name name, const YYLTYPE &place) {
 
 void declare_alias(Compilation &c, Name name, const YYLTYPE &place) {
   if (!is_duplicate(c, name, place)) store_alias(c.symbols, declared(c, name, place));
+  record_declaration(c, place);
 }
 
 // ---- Constants ----
 
 void declare_const(Compilation &c, Name name, const YYLTYPE &place) {
   c.decl.const_entry = 0;
-  if (is_duplicate(c, name, place)) return;
-  int before = c.symbols.symsize;
-  store_cons(c.symbols, declared(c, name, place));
-  if (entered(c, before)) c.decl.const_entry = c.symbols.symsize;
+  if (!is_duplicate(c, name, place)) {
+    int before = c.symbols.symsize;
+    store_cons(c.symbols, declared(c, name, place));
+    if (entered(c, before)) c.decl.const_entry = c.symbols.symsize;
+  }
+  record_declaration(c, place);
 }
 
 void set_const_value(Compilation &c, int value) {
@@ -140,6 +148,7 @@ void begin_var_group(Compilation &c) { c.decl.var_start = c.symbols.symsize + 1;
 
 void declare_var(Compilation &c, Name name, const YYLTYPE &place) {
   if (!is_duplicate(c, name, place)) store_var(c.symbols, declared(c, name, place));
+  record_declaration(c, place);
 }
 
 VarType array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
@@ -162,7 +171,7 @@ int constant_bound(Compilation &c, Name name, const YYLTYPE &place) {
   return name.entry;
 }
 
-void finish_var_group(Compilation &c, VarType type) {
+void finish_var_group(Compilation &c, VarType type, const YYLTYPE &construct) {
   SymbolTable &t = c.symbols;
   int start = c.decl.var_start;
   for (int k = start; k <= t.symsize; ++k) {
@@ -170,6 +179,7 @@ void finish_var_group(Compilation &c, VarType type) {
     t.symtab[k].sym.var.size = type.size;
     t.symtab[k].sym.var.low = type.low;
   }
+  record_var_group(c, construct);
   if (type.size <= 1 || start > t.symsize) return;
   // Arrays: store_var gave each variable one cell; give each `size` cells,
   // consecutively from the first one's cell, and leave `base` at the last
@@ -186,9 +196,13 @@ void finish_var_group(Compilation &c, VarType type) {
 
 void null_declaration(Compilation &c, const YYLTYPE &where) {
   report_null_declaration(c.out, c.diagnostics, where);
+  record_program_declarations_end(c, where.begin);
 }
 
-void begin_procedure(Compilation &c) { c.symbols.base = 0; }
+void begin_procedure(Compilation &c, const YYLTYPE &construct) {
+  record_procedure_start(c, construct);
+  c.symbols.base = 0;
+}
 
 int declare_procedure(Compilation &c, Name name, const YYLTYPE &place) {
   SymbolTable &t = c.symbols;
@@ -208,23 +222,27 @@ int declare_procedure(Compilation &c, Name name, const YYLTYPE &place) {
     d.proc_before_rejected = t.proc;
     t.proc = 0;
   }
+  record_procedure(c, place);
   return t.symsize;
 }
 
 void declare_formal(Compilation &c, Name name, const YYLTYPE &place) {
   if (!is_duplicate(c, name, place)) store_formal(c.symbols, declared(c, name, place));
+  record_declaration(c, place);
 }
 
-void open_procedure_body(Compilation &c, int p) {
+void open_procedure_body(Compilation &c, int p, const YYLTYPE &construct) {
   if (c.decl.proc_entered) {
     proc_type &pr = c.symbols.symtab[p].sym.proc;
     pr.local_space = sub_cells(c.symbols.base, pr.num_args);
     remember_procedure(c, p);
   }
+  record_procedure_body(c, construct);
   dump_sym(c.symbols, c.out);
 }
 
-void end_procedure(Compilation &c) {
+void end_procedure(Compilation &c, const YYLTYPE &construct) {
+  record_procedure_end(c, construct);
   SymbolTable &t = c.symbols;
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
   t.symsize = c.decl.scope_cut;  // formals and locals are discarded

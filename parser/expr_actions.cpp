@@ -4,6 +4,7 @@
 #include <string>
 
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
@@ -28,8 +29,9 @@ int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
 }
 
 Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
-                        const YYLTYPE &op) {
+                        const YYLTYPE &op, const YYLTYPE &construct) {
   Operand v{-next_triple(c.code), check_units(c, left.unit, right.unit, op), ' '};
+  record_combined(c, left.unit, right.unit, v.unit, op, construct);
   emit(c, opcode, left.prefix, left.value, right.prefix, right.value);
   return v;
 }

@@ -33,6 +33,7 @@ struct Compilation;
 #include <cstdio>
 #include <string>
 
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 
@@ -126,11 +127,11 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
 /* ---- Program frame ---- */
 
 main_listing_marker
-    : %empty                                        { open_main_program(c); }
+    : %empty                                        { open_main_program(c, @$); }
     ;
 program
     : program_heading declarations proc_part main_listing_marker compound_statement PERIOD
-                                                    { finish_program(c); }
+                                                    { finish_program(c, @$); }
     ;
 program_init_marker
     : %empty                                        { basicinit(c); }
@@ -230,7 +231,7 @@ var_start_marker
     ;
 var_decl
     : var_start_marker var_names COLON var_type_spec
-                                                    { finish_var_group(c, $4); }
+                                                    { finish_var_group(c, $4, @$); }
     ;
 var_names
     : var_names COMMA IDENT                         { declare_var(c, $3, @3); }
@@ -260,16 +261,16 @@ proc_list
     | error SEMICOLON                               { yyerrok; }
     ;
 proc_start_marker
-    : %empty                                        { begin_procedure(c); }
+    : %empty                                        { begin_procedure(c, @$); }
     ;
 proc_body_marker
-    : %empty                                        { open_procedure_body(c, $<entry>-1); }
+    : %empty                                        { open_procedure_body(c, $<entry>-1, @$); }
     ;
 /* The procedure's location starts at its heading, not at the empty marker
    before it (which sits at the end of whatever preceded the procedure). */
 proc_decl
     : proc_start_marker proc_heading declarations proc_body_marker compound_statement
-                                                    { @$.begin = @2.begin; end_procedure(c); }
+                                                    { @$.begin = @2.begin; end_procedure(c, @$); }
     ;
 proc_store_marker
     : %empty                                        { $$ = declare_procedure(c, $<name>0, @0); }
@@ -310,7 +311,8 @@ simple_statement
     | %empty
     ;
 assignment
-    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1, $2, $4, @1, @3); }
+    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1, $2, $4, @1, @3);
+                                                      record_assignment(c, $1, $4, @1, @2, @4); }
     ;
 assign_op
     : EQ                                            { warning(c, @1, "= used where := was expected"); }
@@ -328,16 +330,20 @@ variable
     ;
 
 expression
-    : expression PLUS expression                    { $$ = translate_arith(c, Opcode::add, $1, $3, @2); }
-    | expression MINUS expression                   { $$ = translate_arith(c, Opcode::sub, $1, $3, @2); }
-    | expression TIMES expression                   { $$ = translate_arith(c, Opcode::mul, $1, $3, @2); }
-    | expression DIV expression                     { $$ = translate_arith(c, Opcode::div, $1, $3, @2); }
-    | expression MOD expression                     { $$ = translate_arith(c, Opcode::mod, $1, $3, @2); }
-    | unit_cast variable                            { $$ = cast_operand($1, $2); }
+    : expression PLUS expression                    { $$ = translate_arith(c, Opcode::add, $1, $3, @2, @$); }
+    | expression MINUS expression                   { $$ = translate_arith(c, Opcode::sub, $1, $3, @2, @$); }
+    | expression TIMES expression                   { $$ = translate_arith(c, Opcode::mul, $1, $3, @2, @$); }
+    | expression DIV expression                     { $$ = translate_arith(c, Opcode::div, $1, $3, @2, @$); }
+    | expression MOD expression                     { $$ = translate_arith(c, Opcode::mod, $1, $3, @2, @$); }
+    | unit_cast variable                            { $$ = cast_operand($1, $2);
+                                                      record_cast(c, $$, @1, @$); }
     | variable                                      { $$ = $1; }
-    | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1, $3); }
-    | LPAREN expression RPAREN                      { $$ = $2; }
-    | unit_cast INTEGER                             { $$ = translate_literal(c, $2, $1); }
+    | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1, $3);
+                                                      record_parenthesized_cast(c, $3, $$, @1, @2, @4, @$); }
+    | LPAREN expression RPAREN                      { $$ = $2;
+                                                      record_parenthesized(c, $2, @1, @3); }
+    | unit_cast INTEGER                             { $$ = translate_literal(c, $2, $1);
+                                                      record_cast(c, $$, @1, @$); }
     | INTEGER                                       { $$ = translate_literal(c, $1, 1); }
     ;
 unit_cast
@@ -347,8 +353,8 @@ unit_cast
 /* ---- Calls ---- */
 
 proc_call
-    : IDENT LPAREN arg_list RPAREN                  { translate_call(c, $1, @1); }
-    | IDENT                                         { translate_call(c, $1, @1); }
+    : IDENT LPAREN arg_list RPAREN                  { translate_call(c, $1, @1, @$); }
+    | IDENT                                         { translate_call(c, $1, @1, @$); }
     ;
 arg_list
     : arg_list COMMA argument

@@ -2,6 +2,7 @@
 // checks the names it uses, emits its triples after those of its
 // expressions, and back-patches the jumps of the construct it closes.
 #include "codegen/code.h"
+#include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
@@ -40,13 +41,15 @@ void translate_assignment(Compilation &c, Name target, Operand subscript, Operan
 
 void translate_argument(Compilation &c, Name name, const YYLTYPE &place) {
   const symtab_type &s = entry_of(c, name);
+  record_argument(c, place);
   if (is_simple_variable(s)) emit(c, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
   else name_error(c, place, "argument must be simple variable", name);
 }
 
 // The arguments' "ARG" triples are already emitted, in order. The count of
 // arguments is not compared with the procedure's formals.
-void translate_call(Compilation &c, Name name, const YYLTYPE &place) {
+void translate_call(Compilation &c, Name name, const YYLTYPE &place, const YYLTYPE &construct) {
+  record_call(c, place, construct);
   const symtab_type &s = entry_of(c, name);
   if (s.type == KIND_PROC) {
     emit(c, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);

@@ -58,8 +58,25 @@ Json span_json(const Span &s) {
               {"end_column", s.end.column}};
 }
 
-Json operand_json(const Operand &o) {
-  return Json{{"prefix", std::string(1, o.prefix)}, {"kind", kind_name(o.kind())}, {"value", o.value}};
+const char *role_name(OperandRole r) {
+  switch (r) {
+    case OperandRole::number: return "number";
+    case OperandRole::value: return "value";
+    case OperandRole::cell: return "cell";
+    case OperandRole::reference: return "reference";
+    case OperandRole::array: return "array";
+    case OperandRole::target: return "target";
+    case OperandRole::entry: return "entry";
+    case OperandRole::none: break;
+  }
+  return "none";
+}
+
+Json operand_json(const Operand &o, OperandRole role) {
+  return Json{{"prefix", std::string(1, o.prefix)},
+              {"kind", kind_name(o.kind())},
+              {"value", o.value},
+              {"role", role_name(role)}};
 }
 
 Json symbol_json(const Symbol &s) {
@@ -69,20 +86,89 @@ Json symbol_json(const Symbol &s) {
               {"value", s.value},   {"declared", span_json(s.declared)}};
 }
 
+Json position_json(const Position &p) { return Json{{"line", p.line}, {"column", p.column}}; }
+
+Json declaration_json(const Declaration &d, size_t id) {
+  Json j{{"id", id},          {"kind", kind_name(d.kind)}, {"name", d.name},
+         {"normalized", d.normalized}, {"unit", d.unit}, {"scope", d.scope},
+         {"span", span_json(d.span)}};
+  if (d.kind == SymbolKind::procedure) {
+    j["formals"] = d.formals;
+    j["procedure_scope"] = d.procedure_scope;
+    j["entry"] = d.entry;
+    j["num_args"] = d.num_args;
+    j["local_space"] = d.local_space;
+  } else {
+    j["base"] = d.base;
+    j["size"] = d.size;
+    j["low"] = d.low;
+    j["value"] = d.value;
+  }
+  return j;
+}
+
+// Editors' view of the program: each list as in unitc::Analysis, spans as
+// everywhere else in the document.
+Json analysis_json(const Analysis &a) {
+  Json declarations = Json::array();
+  for (size_t id = 0; id < a.declarations.size(); ++id)
+    declarations.push_back(declaration_json(a.declarations[id], id));
+  Json occurrences = Json::array();
+  for (const Occurrence &o : a.occurrences)
+    occurrences.push_back(Json{{"span", span_json(o.span)},
+                               {"declaration", o.declaration},
+                               {"is_declaration", o.is_declaration},
+                               {"spelling", o.spelling}});
+  Json scopes = Json::array();
+  for (const Scope &s : a.scopes)
+    scopes.push_back(Json{{"procedure", s.procedure},
+                          {"parent", s.parent},
+                          {"extent", span_json(s.extent)},
+                          {"var_insert", position_json(s.var_insert)},
+                          {"has_var_part", s.has_var_part}});
+  Json expressions = Json::array();
+  for (const ExpressionUnit &x : a.expressions)
+    expressions.push_back(Json{{"span", span_json(x.span)},
+                               {"op", span_json(x.op)},
+                               {"unit", x.unit},
+                               {"left_unit", x.left_unit},
+                               {"right_unit", x.right_unit}});
+  Json assignments = Json::array();
+  for (const Assignment &s : a.assignments)
+    assignments.push_back(Json{{"target", span_json(s.target)},
+                               {"value", span_json(s.value)},
+                               {"target_unit", s.target_unit},
+                               {"value_unit", s.value_unit}});
+  Json calls = Json::array();
+  for (const Call &k : a.calls) {
+    Json arguments = Json::array();
+    for (const Span &s : k.arguments) arguments.push_back(span_json(s));
+    calls.push_back(Json{{"span", span_json(k.span)},
+                         {"name", span_json(k.name)},
+                         {"procedure", k.procedure},
+                         {"arguments", arguments}});
+  }
+  return Json{{"declarations", declarations}, {"occurrences", occurrences},
+              {"scopes", scopes},             {"expressions", expressions},
+              {"assignments", assignments},   {"calls", calls}};
+}
+
 std::string dump(const Json &j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
 
-std::string compile_json(const Result &r) {
+std::string compile_json(const Result &r, const JsonOptions &options) {
   Json code = Json::array();
-  for (size_t t = 0; t < r.code.size(); ++t) {
-    const Triple &k = r.code[t];
-    code.push_back(Json{{"triple", t + 1},
+  for (int t = 1; t <= static_cast<int>(r.code.size()); ++t) {
+    const Triple &k = r.code[t - 1];
+    code.push_back(Json{{"triple", t},
                         {"opcode", opcode_name(k.opcode)},
-                        {"first", operand_json(k.first)},
-                        {"second", operand_json(k.second)},
+                        {"first", operand_json(k.first, operand_role(r.code, t, 1))},
+                        {"second", operand_json(k.second, operand_role(r.code, t, 2))},
+                        {"yields", opcode_info(k.opcode).yields},
+                        {"target", jump_target(k)},
                         {"listed_line", k.listed_line},
                         {"span", span_json(k.span)}});
   }
@@ -116,6 +202,7 @@ std::string compile_json(const Result &r) {
            {"procedures", procedures},
            {"diagnostics", diagnostics},
            {"diagnostics_omitted", r.diagnostics_omitted}};
+  if (options.analysis) doc["analysis"] = analysis_json(r.analysis);
   return dump(doc);
 }
 

@@ -125,18 +125,10 @@ void Decoder::count_uses() {
     if (o.kind() == OperandKind::value && o.value < 0 && -std::int64_t{o.value} <= n_) ++uses_[-o.value];
   };
   for (int t = first_; t <= end_; ++t) {
-    const Triple &x = at(t);
-    if (is_arith(x.opcode)) {
-      use(x.first);
-      use(x.second);
-    } else if (x.opcode == Opcode::assign || x.opcode == Opcode::load_elem ||
-               x.opcode == Opcode::store_elem) {
-      use(x.second);
-    } else if (x.opcode == Opcode::cont && t > first_ && at(t - 1).opcode == Opcode::store_elem) {
-      use(x.first);
-    } else if (is_cond_jump(x.opcode)) {
-      use(x.first);
-    }
+    // A "_" at the unit's start continues nothing of this unit.
+    if (t == first_ && at(t).opcode == Opcode::cont) continue;
+    if (operand_role(r_.code, t, 1) == OperandRole::value) use(at(t).first);
+    if (operand_role(r_.code, t, 2) == OperandRole::value) use(at(t).second);
   }
 }
 
@@ -150,10 +142,8 @@ void Decoder::mark_targets() {
   target_[landing(first_)] = true;
   for (int t = first_; t <= end_; ++t) {
     const Triple &x = at(t);
-    int to = 0;
-    if (x.opcode == Opcode::jump) to = -x.first.value;
-    if (is_cond_jump(x.opcode)) to = -x.second.value;
-    if (x.opcode == Opcode::call) to = t + 2;
+    // A call returns to the triple after its "_".
+    int to = x.opcode == Opcode::call ? t + 2 : jump_target(x);
     if (in_unit(to)) target_[landing(to)] = true;
   }
 }

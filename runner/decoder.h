@@ -14,9 +14,11 @@
 namespace unitc::runner {
 
 inline bool is_arith(Opcode op) { return op >= Opcode::add && op <= Opcode::mod; }
-inline bool is_cond_jump(Opcode op) { return op >= Opcode::jz && op <= Opcode::jnp; }
-// Triples whose value other triples read (a "CON" is folded instead).
-inline bool keeps_value(Opcode op) { return is_arith(op) || op == Opcode::load_elem; }
+// A jump whose target is in its second operand tests the value in its first.
+inline bool is_cond_jump(Opcode op) { return opcode_info(op).target_operand() == 2; }
+// Triples whose value other triples read and that need a cell for it (a
+// "CON" is folded into its readers instead).
+inline bool keeps_value(Opcode op) { return opcode_info(op).yields && op != Opcode::con; }
 
 inline Arith arith_of(Opcode op) {
   return static_cast<Arith>(static_cast<int>(op) - static_cast<int>(Opcode::add));

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "runner/arith.h"
+#include "runner/handler_counts.h"
 #include "runner/trace.h"
 
 namespace unitc::runner {
@@ -73,9 +74,7 @@ Stop run_loop(Machine &m) {
 #define RUN_LABEL_3(f, a, b) &&L_##f##_##a##_##b,
 #define RUN_LABEL_1(f) &&L_##f,
   static const void *const labels[OP_COUNT] = {
-      RUN_ARITH(RUN_LABEL_5) RUN_DIVK(RUN_LABEL_4) RUN_MOVE(RUN_LABEL_3) RUN_LOAD(RUN_LABEL_4)
-      RUN_STORE(RUN_LABEL_4) RUN_CMPJ(RUN_LABEL_4) RUN_JTEST(RUN_LABEL_4) RUN_TESTJ(RUN_LABEL_3)
-      RUN_STEP(RUN_LABEL_3) RUN_FORSTEP(RUN_LABEL_4) RUN_SINGLES(RUN_LABEL_1)};
+      RUN_FAMILIES(RUN_LABEL_5, RUN_LABEL_4, RUN_LABEL_3, RUN_LABEL_1)};
 
   const Program &p = m.p;
   const ArrayInfo *const arrays = p.arrays.data();
@@ -93,7 +92,7 @@ Stop run_loop(Machine &m) {
   std::size_t calls_room = m.calls.size();
   std::int64_t budget = m.budget;
   int unit = m.unit;
-  std::int32_t acc = 0;  // the value the last instruction computed
+  std::int32_t acc = m.acc;  // the value the last instruction computed
   Fault fault = Fault::none;
   const bool tracing = m.trace != nullptr;
   const Instr *traced = nullptr;  // the instruction running while tracing
@@ -106,6 +105,7 @@ Stop run_loop(Machine &m) {
 #define DISPATCH()                                  \
   do {                                              \
     if ((budget -= ip->weight) < 0) goto no_budget; \
+    RUN_COUNT_HANDLER(ip->op);                      \
     goto *labels[ip->op];                           \
   } while (0)
 #define GO(next) \
@@ -277,6 +277,7 @@ no_budget:
     }
     ++traced_steps;
     traced = ip;
+    RUN_COUNT_HANDLER(ip->op);
     goto *labels[ip->op];
   }
   if (ip->alt >= 0) goto to_plain;
@@ -301,6 +302,7 @@ stopped:
   m.depth = depth;
   m.budget = tracing ? m.initial_budget - traced_steps : budget;
   m.unit = unit;
+  m.acc = acc;
   return Stop{fault, ip};
 
 #undef VAL

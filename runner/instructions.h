@@ -58,8 +58,7 @@ enum class Dir : std::uint8_t { up, down };
 // Division or remainder by a constant, done by multiplying with its reciprocal.
 enum class DivK : std::uint8_t { div, mod };
 
-// The families' members, generated in one fixed order: the opcode enumeration
-// below and the dispatch loop's label table both come from these lists, and
+// The families' members, generated in one fixed order (RUN_FAMILIES below);
 // op_*() compute a member's opcode from its parameters in the same order.
 // X(family, parameters..., modes...) with the modes last.
 #define RUN_D(X, ...) X(__VA_ARGS__, abs) X(__VA_ARGS__, frame) X(__VA_ARGS__, ref)
@@ -101,25 +100,37 @@ enum class DivK : std::uint8_t { div, mod };
 // X(name)
 #define RUN_SINGLES(X) X(jump) X(arg) X(call) X(ret) X(fail)
 
+// The one list of the families, in their fixed order. X5 to X1 receive the
+// members by their count of parameters: the enumeration, the dispatch loop's
+// label table and the name table are each this list with their own X.
+#define RUN_FAMILIES(X5, X4, X3, X1)                                                          \
+  RUN_ARITH(X5) RUN_DIVK(X4) RUN_MOVE(X3) RUN_LOAD(X4) RUN_STORE(X4) RUN_CMPJ(X4) RUN_JTEST(X4) \
+  RUN_TESTJ(X3) RUN_STEP(X3) RUN_FORSTEP(X4) RUN_SINGLES(X1)
+
 #define RUN_NAME_5(f, p, a, b, d) f##_##p##_##a##_##b##_##d,
 #define RUN_NAME_4(f, p, a, b) f##_##p##_##a##_##b,
 #define RUN_NAME_3(f, a, b) f##_##a##_##b,
 #define RUN_NAME_1(f) f,
 
-enum Op : std::uint16_t {
-  RUN_ARITH(RUN_NAME_5)
-  RUN_DIVK(RUN_NAME_4)
-  RUN_MOVE(RUN_NAME_3)
-  RUN_LOAD(RUN_NAME_4)
-  RUN_STORE(RUN_NAME_4)
-  RUN_CMPJ(RUN_NAME_4)
-  RUN_JTEST(RUN_NAME_4)
-  RUN_TESTJ(RUN_NAME_3)
-  RUN_STEP(RUN_NAME_3)
-  RUN_FORSTEP(RUN_NAME_4)
-  RUN_SINGLES(RUN_NAME_1)
-  OP_COUNT
-};
+enum Op : std::uint16_t { RUN_FAMILIES(RUN_NAME_5, RUN_NAME_4, RUN_NAME_3, RUN_NAME_1) OP_COUNT };
+
+// Each member's name, its family and parameters joined by "_"
+// ("arith_add_frame_acc_ref"), from the same lists as the enumeration.
+#define RUN_TEXT_5(f, p, a, b, d) #f "_" #p "_" #a "_" #b "_" #d,
+#define RUN_TEXT_4(f, p, a, b) #f "_" #p "_" #a "_" #b,
+#define RUN_TEXT_3(f, a, b) #f "_" #a "_" #b,
+#define RUN_TEXT_1(f) #f,
+inline constexpr const char *op_names[OP_COUNT] = {
+    RUN_FAMILIES(RUN_TEXT_5, RUN_TEXT_4, RUN_TEXT_3, RUN_TEXT_1)};
+
+// A list that gave fewer names than members would leave the last ones null
+// (more would not compile).
+constexpr bool every_op_named() {
+  for (const char *name : op_names)
+    if (name == nullptr) return false;
+  return true;
+}
+static_assert(every_op_named(), "the name table and the enumeration differ");
 
 constexpr int m(Mode mode) { return static_cast<int>(mode); }
 template <typename E>

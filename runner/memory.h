@@ -51,6 +51,9 @@ struct Machine {
   std::int64_t base = 0;
   std::int64_t top = 0;
   std::int64_t budget = 0;  // steps left
+  // The value the last instruction computed, which the next may read from
+  // its register: a run resumed between two instructions needs it back.
+  std::int32_t acc = 0;
 
   // Makes room for cells up to `top` (not beyond limit_top).
   void grow(std::int64_t top);

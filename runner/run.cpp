@@ -1,20 +1,20 @@
 // unitc::run(): decodes a compiled program, runs it, and reports how it
 // ended with the final values of the global variables.
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "runner/dump.h"
 #include "runner/execute.h"
 #include "runner/inspect.h"
 #include "runner/memory.h"
+#include "runner/outcome.h"
 #include "runner/program.h"
 #include "unitc/unitc.h"
 
 namespace unitc {
-namespace {
+namespace runner {
 
-using runner::Fault;
-
-// The unit of a variable as its declaration spelled it ("" for number).
 std::string unit_name(const Result &compiled, const Symbol &variable) {
   if (variable.unit == "number") return "";
   for (const Symbol &s : compiled.globals)
@@ -37,13 +37,15 @@ void collect_globals(const Result &compiled, const std::vector<std::int32_t> &ce
   }
 }
 
+namespace {
+
 std::string plural(std::int64_t n, const char *word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
 // The runtime error of a fault at the plain instruction `ins`.
 std::string fault_message(const runner::Machine &m, Fault fault, const runner::Instr &ins) {
-  const runner::Program &p = m.p;
+  const Program &p = m.p;
   switch (fault) {
     case Fault::zero_divisor:
       return p.compiled->code[ins.triple - 1].opcode == Opcode::div ? "division by zero"
@@ -78,29 +80,30 @@ void stopped_at(const runner::Machine &m, const runner::Instr &ins, RunResult &r
 
 }  // namespace
 
-RunResult run(const Result &compiled, const RunOptions &options) {
-  RunResult result;
+std::optional<Program> prepare_run(const Result &compiled, const RunOptions &options, RunResult &result) {
   if (!compiled.runnable) {
     result.message = "the program has errors, so it cannot run";
-    return result;
+    return std::nullopt;
   }
-  std::int64_t limit = std::clamp<std::int64_t>(options.max_cells, 0, runner::CELL_INDEX_LIMIT);
-  std::int64_t declared = runner::count_global_cells(compiled);
+  std::int64_t limit = std::clamp<std::int64_t>(options.max_cells, 0, CELL_INDEX_LIMIT);
+  std::int64_t declared = count_global_cells(compiled);
   if (declared > limit) {
     result.outcome = RunResult::Outcome::refused;
     result.message = "the program declares " + plural(declared, "cell") + ", more than the limit of " +
                      std::to_string(limit);
-    return result;
+    return std::nullopt;
   }
-  runner::Program program = runner::decode(compiled);
-  if (program.fixed_cells > runner::CELL_INDEX_LIMIT) {
+  Program program = decode(compiled);
+  if (program.fixed_cells > CELL_INDEX_LIMIT) {
     result.outcome = RunResult::Outcome::refused;
     result.message = "the program's cells do not fit in 2^31";
-    return result;
+    return std::nullopt;
   }
-  runner::Machine m(program, options);
-  runner::Stop stop = runner::execute(m);
-  result.steps = m.steps();
+  return program;
+}
+
+void conclude_run(const Machine &m, const Stop &stop, std::int64_t steps, RunResult &result) {
+  result.steps = steps;
   switch (stop.fault) {
     case Fault::none:
       result.outcome = RunResult::Outcome::finished;
@@ -116,8 +119,21 @@ RunResult run(const Result &compiled, const RunOptions &options) {
       stopped_at(m, *stop.at, result);
       break;
   }
-  collect_globals(compiled, m.cells, result);
+  collect_globals(*m.p.compiled, m.cells, result);
+}
+
+}  // namespace runner
+
+RunResult run(const Result &compiled, const RunOptions &options) {
+  RunResult result;
+  std::optional<runner::Program> program = runner::prepare_run(compiled, options, result);
+  if (!program) return result;
+  runner::Machine m(*program, options);
+  runner::Stop stop = runner::execute(m);
+  runner::conclude_run(m, stop, m.steps(), result);
   return result;
 }
+
+std::string dump_decoded(const Result &compiled) { return runner::dump_program(runner::decode(compiled)); }
 
 }  // namespace unitc

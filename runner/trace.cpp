@@ -22,18 +22,15 @@ std::string effect(const Machine &m, const Instr &ins, const Instr *next, const 
   const Triple &x = triple_at(m, t);
   auto read = [&](const Operand &o) { return read_operand(m.p, v.c, v.fp, v.unit, o); };
   auto value_of = [&](const Operand &o) { return std::to_string(read(o)); };
+  const OpcodeInfo &info = opcode_info(x.opcode);
+  if (info.yields) return "= " + value_of(Operand{' ', -t});
+  if (info.first == OperandRole::cell) return operand_text(x.first) + " = " + value_of(x.first);
+  if (int which = info.target_operand()) {
+    bool taken = next == v.code + ins.x;
+    if (which == 1 || taken) return "jump to " + std::to_string(next->triple);
+    return "no jump";
+  }
   switch (x.opcode) {
-    case Opcode::add:
-    case Opcode::sub:
-    case Opcode::mul:
-    case Opcode::div:
-    case Opcode::mod:
-    case Opcode::load_elem:
-      return "= " + value_of(Operand{' ', -t});
-    case Opcode::assign:
-    case Opcode::inc:
-    case Opcode::dec:
-      return operand_text(x.first) + " = " + value_of(x.first);
     case Opcode::store_elem: {
       const ArrayInfo &array = m.p.arrays[ins.x];
       std::int32_t index = read(x.second);
@@ -41,15 +38,6 @@ std::string effect(const Machine &m, const Instr &ins, const Instr *next, const 
       const std::int32_t *first = (array.mode == Mode::abs ? v.c : v.fp) + array.first;
       return array.symbol->name + "[" + std::to_string(index) + "] = " + std::to_string(first[k]);
     }
-    case Opcode::jump:
-      return "jump to " + std::to_string(next->triple);
-    case Opcode::jz:
-    case Opcode::jnz:
-    case Opcode::jm:
-    case Opcode::jnm:
-    case Opcode::jp:
-    case Opcode::jnp:
-      return next == v.code + ins.x ? "jump to " + std::to_string(next->triple) : "no jump";
     case Opcode::call:
       return "call " + m.p.units[v.unit].procedure->name + ", depth " + std::to_string(v.depth);
     case Opcode::ret:

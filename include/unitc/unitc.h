@@ -68,6 +68,41 @@ constexpr int OPCODE_COUNT = static_cast<int>(Opcode::error) + 1;
 // The opcode as the listing prints it ("" for none).
 const char *opcode_name(Opcode op);
 
+// What an operand of a triple holds. A reference to a triple t is written
+// -t (space prefix); the roles say which kind of reference it is.
+enum class OperandRole : std::uint8_t {
+  none,       // unused (0)
+  number,     // a plain number, even when negative: a literal, a count of arguments or cells
+  value,      // read: a variable's cell ("M", "S") or the value of triple t
+  cell,       // a variable's cell that the triple assigns or steps
+  reference,  // a variable handed to the call that follows, by reference
+  array,      // the first cell of an array
+  target,     // the triple t that a jump leads to (0 until it is filled in)
+  entry,      // the first triple t of the procedure that a call runs
+};
+
+// Each opcode's properties, as every reader of triples needs them: the
+// runner's decoder and trace, the JSON document and, through it, the page.
+struct OpcodeInfo {
+  Opcode opcode = Opcode::none;
+  const char *name = "";  // as the listing prints it
+  OperandRole first = OperandRole::none;
+  OperandRole second = OperandRole::none;
+  // The triple is continued by a "_" right after it, whose first operand
+  // has this role; none when no "_" follows.
+  OperandRole continued = OperandRole::none;
+  // Other triples read the triple's value as -t.
+  bool yields = false;
+  // Which operand holds the jump target: 1 first, 2 second, 0 none.
+  int target_operand() const {
+    return first == OperandRole::target ? 1 : second == OperandRole::target ? 2 : 0;
+  }
+};
+
+// The properties of `op`; an opcode outside the enumeration gets those of
+// `none`.
+const OpcodeInfo &opcode_info(Opcode op);
+
 // What an operand refers to, from its prefix character.
 enum class OperandKind : std::uint8_t {
   global,  // 'M': a cell of the global area, numbered from 1
@@ -99,6 +134,15 @@ struct Triple {
   // `a / b`, for ":=" the assignment, for a loop's jumps the loop.
   Span span;
 };
+
+// The role of operand 1 or 2 of triple t (numbered from 1) of `code`. The
+// first operand of a "_" takes the role that the triple before it gives its
+// continuation (none when that triple has none).
+OperandRole operand_role(const std::vector<Triple> &code, int t, int operand);
+
+// The triple that a jump leads to: 0 when `triple` is no jump, or when its
+// target is not filled in.
+int jump_target(const Triple &triple);
 
 // ---- Symbols ----
 
@@ -152,6 +196,93 @@ struct Diagnostic {
   Span span;
 };
 
+// ---- Analysis (for editors) ----
+//
+// What the compiler found out about the names and units of a program, for
+// hover, go to definition, references and rename. Recorded only when
+// CompileOptions::analysis asks for it; otherwise Result::analysis stays
+// empty and the compilation costs what it always did.
+
+// Every declared name, in declaration order; its id is its index in
+// Analysis::declarations. Symbol-table indexes are reused once a procedure
+// ends, so they cannot identify a declaration; this id does.
+struct Declaration {
+  SymbolKind kind = SymbolKind::none;  // unit, constant, procedure, variable, formal
+  std::string name;        // as spelled at its declaration
+  std::string normalized;  // as the compiler keeps it
+  std::string unit;        // normalised unit name ("number" when dimensionless); "" for a procedure
+  int scope = -1;          // index into Analysis::scopes of the scope it is declared in
+  Span span;               // the name at its declaration
+  int base = 0, size = 0, low = 0, value = 0;  // cells, array and constant data as in Symbol
+  std::vector<int> formals;  // a procedure: the ids of its formals, in order
+  int procedure_scope = -1;  // a procedure: the scope of its body
+  int entry = 0, num_args = 0, local_space = 0;  // a procedure's code data
+};
+
+// Every occurrence of a name, in source order: declarations, uses, units
+// after `:` and in `{ }`, procedure names in calls; also names in text the
+// parser skipped after a syntax error. Each denotes what the compiler's
+// lookup found when the name was read; a rejected declaration (a duplicate)
+// denotes the entry that made it one. The program's own name is none.
+struct Occurrence {
+  Span span;
+  int declaration = -1;         // the declaration it denotes; -1 for an undefined name
+  bool is_declaration = false;  // the declaring occurrence itself
+  std::string spelling;         // as written here
+};
+
+// Scope 0 is the program; then one per procedure, in declaration order.
+struct Scope {
+  // The procedure's declaration id: -1 for the program, and for a procedure
+  // whose name was rejected (its formals and locals still live here).
+  int procedure = -1;
+  int parent = -1;
+  Span extent;         // from its heading to its end
+  // Where a new variable declaration goes: the end of the last variable
+  // declaration, or where a `var` part would start when there is none.
+  Position var_insert;
+  bool has_var_part = false;
+};
+
+// Every expression the compiler combined (an operator), cast (`{ }`) or
+// parenthesised, in the order the compiler reduced them (inner ones first).
+// A unit is "" where the compiler had none: an operand in error (an
+// undefined name, an array without its subscript) carries no unit.
+struct ExpressionUnit {
+  Span span;  // the whole expression
+  // Its operator; for a cast the braces with the unit between them; for
+  // parentheses the same as `span`, from "(" to just past ")".
+  Span op;
+  std::string unit;  // the unit the compiler gave it (normalised; "number")
+  // Both operands' units where they did not match (the compiler then gave
+  // "number"), else both "".
+  std::string left_unit, right_unit;
+};
+
+struct Assignment {
+  Span target;  // the variable (with its subscript)
+  Span value;   // the right-hand side
+  // The units the assignment's check compared; target_unit is "" when the
+  // target is no variable (the compiler then checks nothing).
+  std::string target_unit, value_unit;
+};
+
+struct Call {
+  Span span;           // the whole call
+  Span name;           // the procedure's name
+  int procedure = -1;  // its declaration id; -1 when the name is not a procedure
+  std::vector<Span> arguments;
+};
+
+struct Analysis {
+  std::vector<Declaration> declarations;
+  std::vector<Occurrence> occurrences;
+  std::vector<Scope> scopes;
+  std::vector<ExpressionUnit> expressions;
+  std::vector<Assignment> assignments;
+  std::vector<Call> calls;
+};
+
 // ---- Compiling ----
 
 // Where the source comes from: bytes in memory, or an open stream (read
@@ -198,9 +329,17 @@ struct Result {
   // Read to its end with no error, no syntax error and no table overflow
   // (warnings allowed).
   bool runnable = false;
+  // Names, scopes and units for editors: filled only when
+  // CompileOptions::analysis asked for them.
+  Analysis analysis;
 };
 
-Result compile(Source source, ListingSink sink = ListingSink::to_string());
+struct CompileOptions {
+  bool analysis = false;  // record Result::analysis
+};
+
+Result compile(Source source, ListingSink sink = ListingSink::to_string(),
+               const CompileOptions &options = {});
 
 // ---- Running ----
 
@@ -249,6 +388,11 @@ struct RunResult {
 };
 
 RunResult run(const Result &compiled, const RunOptions &options = {});
+
+// What the runner decodes the code table into, as text: its instruction
+// streams, one instruction a line, with the names of the instruction
+// forms. For reading what a run will do; the format may change.
+std::string dump_decoded(const Result &compiled);
 
 // What `unitc --run` prints on standard output: one line per global
 // variable, `dist = 1600 m`, `i = 5` (no unit for number) or

@@ -21,6 +21,10 @@ const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-c
 const { values: args } = parseArgs({
   options: {
     unitc: { type: 'string' }, site: { type: 'string' }, examples: { type: 'string' }, shots: { type: 'string' },
+    // Runs only the groups of checks whose name matches (while working on one).
+    only: { type: 'string' },
+    // The size in kB of the large program (the figures for smaller ones).
+    'large-kb': { type: 'string', default: '1000' },
   },
 });
 
@@ -32,6 +36,12 @@ const REFRESH_BUDGET_MS = 50;
 const LOAD_BUDGET_BYTES = 600 * 1000;
 // How long a run or a compile may take in the page before a check fails.
 const WAIT_MS = 20000;
+// How long loading, editing or replacing a program of a megabyte may hold
+// up the page: generous, as the machine may be busy; a frozen tab takes
+// minutes.
+const LARGE_BUDGET_MS = 10000;
+// A phone's viewport.
+const PHONE = { width: 390, height: 844 };
 
 // Programs written for these checks, each showing one behaviour.
 const PROGRAMS = {
@@ -71,7 +81,59 @@ begin
   x := 1 (* </pre><b>bold</b> *)
 end.
 `,
+  // Asks for more memory than the WebAssembly instance can have.
+  exhausting: `program hog;
+var a : array [1..30000000] of number;
+begin
+  a[1] := 1
+end.
+`,
+  syntax: `program syntax;
+var a : number;
+begin
+  a := 1 +
+end.
+`,
+  // Every operand form and the opcodes a reader meets first: an array read
+  // and write (=[] and []= with its _), a for loop (JNP or JP, ++ and the
+  // jump back), a call (ARG, CALL and its _), a condition.
+  forms: `program forms;
+var i, n : number;
+    a : array [1..3] of number;
+procedure bump(x);
+begin
+  x := x + 1
+end;
+begin
+  n := 0;
+  for i := 1 to 3 do
+    a[i] := i;
+  n := a[2];
+  if n > 1 then
+    bump(n)
+end.
+`,
 };
+
+// A program of `kb` kilobytes of plain statements: past the code table's
+// size every statement draws an error, so the listing runs to about 0.8
+// lines per byte of source.
+function statements(kb) {
+  const lines = ['program big;', 'var a : number;', 'begin'];
+  let size = 0;
+  for (let i = 0; size < kb * 1000; i++) {
+    const line = `  a := a + ${i % 100};`;
+    lines.push(line);
+    size += line.length + 1;
+  }
+  lines.push('  a := 0', 'end.', '');
+  return lines.join('\n');
+}
+
+// More diagnostics than the compiler keeps: each line uses an undeclared name.
+function manyErrors(count) {
+  return `program many;\nvar a : number;\nbegin\n${'  b := 1;\n'.repeat(count)}  a := 0\nend.\n`;
+}
 
 // Programs with an error at a known place: where the editor must underline.
 const ERROR_CASES = [
@@ -114,7 +176,7 @@ function expectEqual(actual, expected, what) {
 function native(options, source) {
   const file = join(scratch, 'program.u');
   writeFileSync(file, source);
-  const result = spawnSync(args.unitc, [...options, file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const result = spawnSync(args.unitc, [...options, file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 30 });
   if (result.error) throw result.error;
   return result.stdout;
 }
@@ -166,13 +228,16 @@ async function serve(dir) {
 
 // ---- Driving the page ----
 
-// Opens the page with every request outside 127.0.0.1 blocked and recorded.
-async function openPage(browser, url, colorScheme = 'light') {
-  const context = await browser.newContext({ viewport: { width: 1600, height: 900 }, colorScheme });
+// Opens the page with every request outside 127.0.0.1 blocked and recorded;
+// goOffline() then blocks the site's own requests too, as a lost network
+// would. `url` may carry a fragment.
+async function openPage(browser, url, { colorScheme = 'light', viewport = { width: 1600, height: 900 }, mobile = false } = {}) {
+  const context = await browser.newContext({ viewport, colorScheme, isMobile: mobile, hasTouch: mobile });
   const blocked = [];
+  let offline = false;
   await context.route('**/*', (route) => {
     const host = new URL(route.request().url()).hostname;
-    if (host === '127.0.0.1' || route.request().url().startsWith('data:')) return route.continue();
+    if (!offline && (host === '127.0.0.1' || route.request().url().startsWith('data:'))) return route.continue();
     blocked.push(route.request().url());
     return route.abort();
   });
@@ -185,7 +250,11 @@ async function openPage(browser, url, colorScheme = 'light') {
   });
   await page.goto(url);
   await page.waitForSelector('body.ready', { timeout: WAIT_MS });
-  return { page, blocked, errors, close: () => context.close() };
+  const goOffline = async () => {
+    offline = true;
+    await context.setOffline(true);
+  };
+  return { page, blocked, errors, goOffline, close: () => context.close() };
 }
 
 // Puts a program into the editor and compiles it at once.
@@ -446,6 +515,289 @@ async function checkLatency(page, examples) {
   });
 }
 
+// ---- Trying the page as a user ----
+
+// Settles with `promise`, or fails once `ms` have passed: a frozen page
+// never answers, so a plain await would hang the whole test.
+function within(ms, promise, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} took more than ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// Waits until the page has drawn a frame after the last change.
+function drawn(page) {
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+}
+
+// Times `action` up to the next drawn frame, within the large budget.
+async function timed(page, what, action) {
+  const started = Date.now();
+  await within(LARGE_BUDGET_MS, (async () => {
+    await action();
+    await drawn(page);
+  })(), what);
+  return Date.now() - started;
+}
+
+// The listing rows on screen must be the listing's own lines.
+async function checkVisibleListing(page, expected, what) {
+  const seen = await page.evaluate(() => {
+    const pane = document.getElementById('listing');
+    const box = pane.getBoundingClientRect();
+    const at = document.elementFromPoint(box.left + 20, box.top + box.height / 2);
+    return { text: pane.textContent, under: at && pane.contains(at) ? at.textContent.slice(0, 200) : null };
+  });
+  expectEqual(seen.text, expected, what);
+  expect(seen.under !== null && expected.includes(seen.under), `${what}: the middle of the pane shows ${JSON.stringify(seen.under)}`);
+}
+
+// A program of a megabyte: loaded, edited by typing, then replaced by an
+// example from the menu; each within the budget, with the listing right.
+async function checkLargeProgram(browser, url, examples) {
+  const kb = Number(args['large-kb']);
+  const big = statements(kb);
+  const bigListing = native([], big);
+  const other = examples.find((e) => e.name === 'speed');
+  const opened = await openPage(browser, url);
+  const { page } = opened;
+  const figures = [];
+  try {
+    await check(`a ${kb} kB program loads within ${LARGE_BUDGET_MS / 1000} s`, async () => {
+      figures.push(`load ${await timed(page, 'loading', () => load(page, big))} ms`);
+      await page.$eval('#listing', (pane) => { pane.scrollTop = pane.scrollHeight / 2; });
+      await drawn(page);
+      await checkVisibleListing(page, bigListing, 'the large listing');
+    });
+    await check(`typing into a ${kb} kB program updates the views within ${LARGE_BUDGET_MS / 1000} s`, async () => {
+      await clickLine(page, 4);
+      await page.keyboard.press('End');
+      figures.push(`edit ${await timed(page, 'an edit', async () => {
+        await page.evaluate(() => { window.beforeEdit = window.playground.result; });
+        await page.keyboard.type(' ');
+        await page.waitForFunction(() => window.playground.result !== window.beforeEdit, null, { timeout: 0 });
+      })} ms`);
+      const edited = await page.evaluate(() => window.playground.editor.text());
+      await checkVisibleListing(page, native([], edited), 'the edited listing');
+    });
+    await check(`replacing a ${kb} kB program by an example takes under ${LARGE_BUDGET_MS / 1000} s`, async () => {
+      figures.push(`replace ${await timed(page, 'replacing', () => page.selectOption('#examples', other.name, { timeout: 0 }))} ms`);
+      await checkVisibleListing(page, native([], other.source), 'the example\'s listing');
+    });
+  } finally {
+    console.log(`  ${kb} kB program (${bigListing.split('\n').length} listing lines): ${figures.join(', ')}`);
+    await opened.close();
+  }
+}
+
+// A run that exhausts the worker's memory kills its instance: the page
+// says so, and the next run works.
+async function checkDyingWorker(page) {
+  await check('a run that exhausts the memory is reported, and Run works again', async () => {
+    await load(page, PROGRAMS.exhausting);
+    await runProgram(page);
+    const said = await page.$eval('#view-run', (view) => view.textContent);
+    expect(/memory/i.test(said), `the run view says: ${said}`);
+    expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the failure');
+    await load(page, PROGRAMS.linking);
+    const next = await runProgram(page);
+    expect(/finished/i.test(next.headline), `the run after the failure: ${next.headline}`);
+  });
+}
+
+async function checkOfflineRun(browser, url, examples) {
+  await check('the first Run works with the network gone', async () => {
+    const opened = await openPage(browser, url);
+    try {
+      await opened.goOffline();
+      const source = await opened.page.evaluate(() => window.playground.editor.text());
+      expect(examples.some((e) => e.source === source), 'the page did not open on an example');
+      const run = await runProgram(opened.page);
+      expect(/finished/i.test(run.headline), `headline: ${run.headline}`);
+      expectEqual(run.output ?? '', native(['--run'], source), 'the run output');
+      // After Stop, a fresh worker starts without the network too.
+      await load(opened.page, PROGRAMS.endless);
+      await opened.page.fill('#steps', '0');
+      await opened.page.click('#run');
+      await opened.page.click('#stop');
+      await load(opened.page, PROGRAMS.linking);
+      const again = await runProgram(opened.page);
+      expect(/finished/i.test(again.headline), `the run after Stop: ${again.headline}`);
+    } finally {
+      await opened.close();
+    }
+  });
+}
+
+// A link whose program cannot all be read, or a program too large for an
+// address: the page says so, keeps what it can, and leaves the address alone.
+async function checkDamagedLinks(browser, url) {
+  const head = 'program link;\nvar a : number;\n';
+  const tail = 'begin\n  a := 1\nend.\n';
+  const cases = [
+    { name: 'a bad percent-escape', fragment: `src=${encodeURIComponent(head)}%E2%8%ZZ${encodeURIComponent(tail)}`,
+      text: `${head}%E2%8%ZZ${tail}` },
+    { name: 'a lone percent sign', fragment: `src=${encodeURIComponent(head)}%${encodeURIComponent(tail)}`,
+      text: `${head}%${tail}` },
+    { name: 'a broken character', fragment: `src=${encodeURIComponent(head)}%C3${encodeURIComponent(tail)}`,
+      text: `${head}%C3${tail}` },
+    { name: 'a character cut short after a whole one', fragment: `src=${encodeURIComponent(head)}%C3%A9%E2%82${encodeURIComponent(tail)}`,
+      text: `${head}é%E2%82${tail}` },
+  ];
+  for (const c of cases) {
+    await check(`a link with ${c.name}: the page says so and keeps the rest`, async () => {
+      const opened = await openPage(browser, `${url}#${c.fragment}`);
+      try {
+        const { page } = opened;
+        expectEqual(await page.evaluate(() => window.playground.editor.text()), c.text, 'the editor text');
+        const notice = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+        expect(/damaged|could not/i.test(notice), `the notice: ${JSON.stringify(notice)}`);
+        await page.waitForTimeout(800);
+        expectEqual(await page.evaluate(() => location.hash.slice(1)), c.fragment, 'the address after a pause');
+      } finally {
+        await opened.close();
+      }
+    });
+  }
+  await check('a program too large for the address: the page says so', async () => {
+    const opened = await openPage(browser, `${url}#src=${encodeURIComponent(PROGRAMS.linking)}`);
+    try {
+      const { page } = opened;
+      // A long comment: each % takes three characters in the address.
+      await load(page, `program huge;\n(* ${'%'.repeat(800000)} *)\nbegin\nend.\n`);
+      await page.waitForTimeout(800);
+      const notice = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+      expect(/too large/i.test(notice), `the notice: ${JSON.stringify(notice)}`);
+      // The address no longer claims the earlier program.
+      expectEqual(await page.evaluate(() => location.hash), '', 'the address');
+      expect(opened.errors.length === 0, opened.errors.join('; '));
+    } finally {
+      await opened.close();
+    }
+  });
+}
+
+// On a phone the panes stand one above the other: after Run the result must
+// be on screen, not below the fold or inside a pane scrolled elsewhere.
+async function checkPhone(browser, url) {
+  for (const colorScheme of ['light', 'dark']) {
+    await check(`on a phone (${colorScheme}), the result of Run is in view`, async () => {
+      const opened = await openPage(browser, url, { colorScheme, viewport: PHONE, mobile: true });
+      try {
+        const { page } = opened;
+        await page.tap('#run');
+        await page.waitForSelector('#view-run .run-headline.finished', { timeout: WAIT_MS });
+        await page.waitForTimeout(400);  // a smooth scroll may still be moving
+        const seen = await page.evaluate(() => ['.run-headline', '.run-output'].map((selector) => {
+          const node = document.querySelector(`#view-run ${selector}`);
+          const box = node.getBoundingClientRect();
+          const x = box.left + Math.min(20, box.width / 2);
+          const y = box.top + Math.min(10, box.height / 2);
+          const hit = document.elementFromPoint(x, y);
+          return { selector, top: Math.round(box.top), visible: y >= 0 && y < innerHeight && !!hit && node.contains(hit) };
+        }));
+        for (const s of seen) expect(s.visible, `${s.selector} is not in view (top at ${s.top} of ${PHONE.height})`);
+        await mkdir(args.shots, { recursive: true });
+        await page.screenshot({ path: join(args.shots, `playground-phone-${colorScheme}.png`) });
+      } finally {
+        await opened.close();
+      }
+    });
+  }
+}
+
+// The code view says what each opcode and operand form means.
+async function checkCodeExplained(page) {
+  await check('every opcode and operand in the code view has an explanation', async () => {
+    await load(page, PROGRAMS.forms);
+    await page.click('#tab-code');
+    const rows = await page.$$eval('.code-rows .triple', (all) => all.map((row) => ({
+      op: row.querySelector('.op').textContent.trim(),
+      opTitle: row.querySelector('.op').title,
+      operands: [...row.querySelectorAll('.operand')].map((o) => ({ text: o.textContent.trim(), title: o.title })),
+    })));
+    const opcodes = new Set(rows.map((r) => r.op));
+    for (const op of ['=[]', '[]=', '_', '++', 'CALL', 'ARG', 'JUMP']) expect(opcodes.has(op), `the fixture has no ${op}`);
+    expect(opcodes.has('JNP') || opcodes.has('JP'), 'the fixture has no conditional jump');
+    for (const r of rows) {
+      expect(r.opTitle.length > 10, `${r.op} has no explanation`);
+      expectEqual(String(r.operands.length), '2', `the operands of ${r.op}`);
+      for (const o of r.operands) {
+        if (/^→/.test(o.text)) expect(new RegExp(`triple ${o.text.slice(1)}\\b`).test(o.title), `${r.op} ${o.text}: ${o.title}`);
+        if (/^[MS]\d/.test(o.text)) expect(/cell/.test(o.title), `${r.op} ${o.text}: ${o.title}`);
+      }
+    }
+    // The legend names every opcode of the table, and how → and -1 relate.
+    const legend = await page.$eval('#view-code .code-legend', (l) => l.textContent);
+    for (const op of opcodes) expect(legend.includes(op), `the legend does not explain ${op}`);
+    expect(legend.includes('→') && legend.includes('-1'), 'the legend does not relate → to the listing\'s negative numbers');
+  });
+  await check('a program without triples shows no empty table', async () => {
+    await load(page, '');
+    const shown = await page.evaluate(() => ['.code-head', '.code-explain', '#view-code .empty']
+      .map((selector) => `${selector} ${document.querySelector(selector).getClientRects().length > 0}`));
+    expectEqual(shown.join(', '), '.code-head false, .code-explain false, #view-code .empty true', 'what the code view shows');
+  });
+}
+
+async function checkProblemsReadOnce(page) {
+  await check('a syntax error reads once, in the problems and in the editor', async () => {
+    await load(page, PROGRAMS.syntax);
+    await page.click('#tab-problems');
+    const item = await page.$eval('#view-problems .problem', (p) => p.textContent);
+    expectEqual(String(item.split('syntax error').length - 1), '1', `times "syntax error" is read in ${JSON.stringify(item)}`);
+    await page.hover('.cm-lintRange-error');
+    const tip = await page.waitForSelector('.cm-tooltip-lint .cm-diagnostic', { timeout: 5000 });
+    const text = await tip.textContent();
+    expectEqual(String(text.split('syntax error').length - 1), '1', `times "syntax error" is read in ${JSON.stringify(text)}`);
+  });
+  await check('Problems (N) counts the problems the compiler did not list', async () => {
+    const source = manyErrors(10500);
+    const json = JSON.parse(native(['--json'], source));
+    expect(json.diagnostics_omitted > 0, 'the fixture should pass the compiler\'s limit');
+    await load(page, source);
+    const label = await page.$eval('#tab-problems', (t) => t.textContent);
+    const total = json.diagnostics.length + json.diagnostics_omitted;
+    expectEqual(label.replace(/[,\s]/g, ''), `Problems(${total})`, 'the tab\'s label');
+    const said = await page.$eval('#view-problems', (v) => v.textContent.replace(/,/g, ''));
+    expect(said.includes(String(json.diagnostics_omitted)), 'the problems view does not say how many are not listed');
+  });
+}
+
+async function checkRunReuse(page) {
+  await check('Run compiles a changed program once and an unchanged one not at all', async () => {
+    await load(page, PROGRAMS.linking);
+    await page.evaluate(() => {
+      const compiler = window.playground.compiler;
+      const compile = compiler.compile.bind(compiler);
+      window.compiles = 0;
+      compiler.compile = (source) => {
+        window.compiles++;
+        return compile(source);
+      };
+    });
+    await runProgram(page);
+    expectEqual(String(await page.evaluate(() => window.compiles)), '0', 'compilations for an unchanged program');
+    // Run straight after typing, before the pause is over.
+    await clickLine(page, 4);
+    await page.keyboard.press('End');
+    await page.keyboard.type(' ');
+    await page.keyboard.press('Control+Enter');
+    await page.waitForSelector('#view-run .run-headline:not(.running)', { timeout: WAIT_MS });
+    await page.waitForTimeout(300);
+    expectEqual(String(await page.evaluate(() => window.compiles)), '1', 'compilations for a changed program');
+  });
+  await check('a program that is not runnable shows no final values', async () => {
+    await page.selectOption('#examples', 'mistakes');
+    const run = await runProgram(page);
+    expect(/not runnable/i.test(run.headline), `headline: ${run.headline}`);
+    const headings = await page.$$eval('#view-run h3', (all) => all.map((h) => h.textContent));
+    expectEqual(headings.join(', '), '', 'the run view\'s headings');
+  });
+}
+
 async function checkSize() {
   await check(`the first load is at most ${LOAD_BUDGET_BYTES / 1000} kB with gzip -9`, async () => {
     let total = 0;
@@ -464,12 +816,17 @@ async function checkSize() {
 async function saveScreenshots(browser, url) {
   await mkdir(args.shots, { recursive: true });
   for (const scheme of ['light', 'dark']) {
-    const opened = await openPage(browser, url, scheme);
+    const opened = await openPage(browser, url, { colorScheme: scheme });
     await clickLine(opened.page, 16);
     await opened.page.screenshot({ path: join(args.shots, `playground-${scheme}.png`) });
     await opened.close();
   }
   console.log(`  screenshots in ${args.shots}`);
+}
+
+// Whether a group of checks is to run (all of them unless --only is given).
+function wanted(group) {
+  return !args.only || new RegExp(args.only).test(group);
 }
 
 async function main() {
@@ -486,22 +843,39 @@ async function main() {
       expect(opened.blocked.length === 0, `requests outside 127.0.0.1: ${opened.blocked.join(', ')}`);
       expect((await listingText(page)).length > 0, 'the listing is empty');
     });
-    await checkExamples(page, examples);
-    await checkErrorMarkers(page);
-    await checkLinking(page);
-    await checkKeyboard(page);
-    await checkRuntimeError(page);
-    await checkEndlessLoop(page);
-    await checkMarkup(page);
-    await checkLatency(page, examples);
+    // Checks that share one page, in an order where each leaves it usable.
+    const onPage = {
+      examples: () => checkExamples(page, examples),
+      markers: () => checkErrorMarkers(page),
+      linking: () => checkLinking(page),
+      keyboard: () => checkKeyboard(page),
+      'runtime-error': () => checkRuntimeError(page),
+      endless: () => checkEndlessLoop(page),
+      'dying-worker': () => checkDyingWorker(page),
+      markup: () => checkMarkup(page),
+      'code-explained': () => checkCodeExplained(page),
+      problems: () => checkProblemsReadOnce(page),
+      'run-reuse': () => checkRunReuse(page),
+      latency: () => checkLatency(page, examples),
+    };
+    for (const [group, run] of Object.entries(onPage)) if (wanted(group)) await run();
     await check('no errors in the page', () => {
       expect(opened.errors.length === 0, opened.errors.join('; '));
       expect(opened.blocked.length === 0, `requests outside 127.0.0.1: ${opened.blocked.join(', ')}`);
     });
     await opened.close();
-    await checkFragment(browser, url);
-    await checkSize();
-    await saveScreenshots(browser, url);
+    // Checks that open pages of their own.
+    const ownPages = {
+      fragment: () => checkFragment(browser, url),
+      'damaged-links': () => checkDamagedLinks(browser, url),
+      offline: () => checkOfflineRun(browser, url, examples),
+      phone: () => checkPhone(browser, url),
+      size: () => checkSize(),
+      screenshots: () => saveScreenshots(browser, url),
+      // Last: before the fix it froze the tab for minutes.
+      large: () => checkLargeProgram(browser, url, examples),
+    };
+    for (const [group, run] of Object.entries(ownPages)) if (wanted(group)) await run();
   } finally {
     await browser.close();
     server.close();

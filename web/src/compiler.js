@@ -1,7 +1,7 @@
 // The compiler as the page uses it: a WebAssembly instance (from unitc.js,
-// loaded as a classic script so that the worker can import the same file)
-// behind two calls that take the source text and return the parsed JSON
-// documents.
+// a classic script that the page loads and the worker carries within its
+// own script) behind two calls that take the source text and return the
+// parsed JSON documents.
 
 const encoder = new TextEncoder();
 // Listings echo the source byte for byte; a byte that is not UTF-8 shows as
@@ -40,6 +40,21 @@ class Compiler {
   }
 }
 
-export async function loadCompiler() {
-  return new Compiler(await globalThis.createUnitc());
+// Fetches and compiles the WebAssembly module once: the page's instance and
+// every worker's are made from it, so a run needs no download.
+export async function compileModule(url = 'unitc.wasm') {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// An instance of the compiled `module` (createUnitc comes from unitc.js).
+export async function loadCompiler(module) {
+  const instance = await globalThis.createUnitc({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((made) => receive(made, module));
+      return {};
+    },
+  });
+  return new Compiler(instance);
 }

@@ -12,6 +12,7 @@ import {
 } from '@codemirror/view';
 import { tags } from '@lezer/highlight';
 
+import { diagnosticLine } from './diagnostics.js';
 import { unitcLanguage } from './language.js';
 import { spanRange, widenToToken } from './positions.js';
 
@@ -130,7 +131,7 @@ export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine,
         const range = spanRange(doc, d.span);
         if (!range) continue;
         const { from, to } = widenToToken(doc, range);
-        marks.push({ from, to, severity: SEVERITY[d.kind] ?? 'error', message: `${d.kind}: ${d.message}` });
+        marks.push({ from, to, severity: SEVERITY[d.kind] ?? 'error', message: diagnosticLine(d) });
       }
       view.dispatch(setDiagnostics(view.state, marks));
     },

@@ -2,18 +2,81 @@
 // shares a program.
 
 const KEY = 'src=';
+// Chromium refuses addresses longer than 2 MiB; past that the program is
+// not kept in the address at all.
+const MAX_ADDRESS = 2 * 1024 * 1024;
 
+// The length of the UTF-8 sequence that a lead byte starts (0: not a lead).
+function sequenceLength(byte) {
+  if (byte < 0x80) return 1;
+  if (byte >= 0xc2 && byte < 0xe0) return 2;
+  if (byte >= 0xe0 && byte < 0xf0) return 3;
+  if (byte >= 0xf0 && byte < 0xf5) return 4;
+  return 0;
+}
+
+const ESCAPES = /^(%[0-9A-Fa-f]{2})+/;
+
+// Decodes what can be decoded: a character's escapes that do not make one
+// character, and a % that starts no escape, stay as they were written, so
+// that nothing of a damaged link is lost. Returns {text, damaged}.
+export function decodeLeniently(encoded) {
+  let text = '';
+  let damaged = 0;
+  let at = 0;
+  while (at < encoded.length) {
+    const percent = encoded.indexOf('%', at);
+    if (percent < 0) {
+      text += encoded.slice(at);
+      break;
+    }
+    text += encoded.slice(at, percent);
+    const run = ESCAPES.exec(encoded.slice(percent, percent + 12))?.[0] ?? '';
+    const length = run && sequenceLength(parseInt(run.slice(1, 3), 16));
+    const character = encoded.slice(percent, percent + 3 * length);
+    let decoded = null;
+    if (length && character.length === 3 * length) {
+      try {
+        decoded = decodeURIComponent(character);
+      } catch {
+        decoded = null;
+      }
+    }
+    if (decoded === null) {
+      damaged++;
+      text += encoded.slice(percent, percent + (run ? 3 : 1));
+      at = percent + (run ? 3 : 1);
+    } else {
+      text += decoded;
+      at = percent + character.length;
+    }
+  }
+  return { text, damaged };
+}
+
+// The program the address holds: null when it holds none, else {text,
+// damaged} where damaged counts the places that could not be decoded.
 export function readSource() {
   const hash = location.hash.slice(1);
   if (!hash.startsWith(KEY)) return null;
+  const encoded = hash.slice(KEY.length);
   try {
-    return decodeURIComponent(hash.slice(KEY.length));
+    return { text: decodeURIComponent(encoded), damaged: 0 };
   } catch {
-    return null;  // a damaged link: fall back to an example
+    return decodeLeniently(encoded);
   }
 }
 
 // Replaces the address without adding a history entry per keystroke.
+// Returns false, and leaves no program in the address, when the source is
+// too large to keep there.
 export function writeSource(source) {
-  history.replaceState(null, '', `#${KEY}${encodeURIComponent(source)}`);
+  const fragment = `#${KEY}${encodeURIComponent(source)}`;
+  const base = location.href.length - location.hash.length;
+  if (base + fragment.length > MAX_ADDRESS) {
+    history.replaceState(null, '', location.pathname + location.search);
+    return false;
+  }
+  history.replaceState(null, '', fragment);
+  return true;
 }

@@ -3,10 +3,12 @@
 // runs the program in a worker on request.
 import examples from 'unitc:examples';
 
-import { loadCompiler } from './compiler.js';
+import { compileModule, loadCompiler } from './compiler.js';
+import { diagnosticCount } from './diagnostics.js';
 import { createEditor } from './editor.js';
 import { readSource, writeSource } from './fragment.js';
-import { Runner } from './runner.js';
+import { Notice } from './notice.js';
+import { Runner, workerScript } from './runner.js';
 import { Tabs } from './tabs.js';
 import { CodeView } from './views/code.js';
 import { ListingView } from './views/listing.js';
@@ -29,6 +31,7 @@ function statusText(result) {
   const counts = {};
   for (const d of result.diagnostics) counts[d.kind] = (counts[d.kind] ?? 0) + 1;
   const parts = Object.entries(counts).map(([kind, n]) => `${n} ${kind}${n === 1 ? '' : 's'}`);
+  if (result.diagnostics_omitted) parts.push(`${result.diagnostics_omitted} more not listed`);
   if (result.status === 1) parts.unshift('the parser gave up');
   return parts.length ? parts.join(', ') : 'compiled without problems';
 }
@@ -39,21 +42,36 @@ function fillExamples(select) {
   }
 }
 
+// What the page says about a damaged link.
+function damageNotice(damaged) {
+  const places = damaged === 1 ? 'one place' : `${damaged} places`;
+  return `This link is damaged: ${places} could not be decoded and ${damaged === 1 ? 'is' : 'are'} shown as written. `
+    + 'The address is left as it was until you edit the program.';
+}
+
 class Playground {
-  constructor(compiler) {
+  constructor(compiler, runner) {
     this.compiler = compiler;
+    this.runner = runner;
     this.result = null;
+    // The text of the last compilation, and the text the address holds.
+    this.compiledSource = null;
+    this.addressSource = null;
     this.timer = 0;
     this.lastRefreshMs = 0;
-    this.runner = new Runner('worker.js');
     this.addressTimer = 0;
+    this.notice = new Notice($('notice'));
     this.tabs = new Tabs($('views-tabs'));
     this.listing = new ListingView($('listing'));
     this.codeView = new CodeView($('view-code'), {
       onHover: (triple) => this.editor.showLinked(triple ? triple.span : null),
       onPick: (triple) => this.editor.select(triple.span),
     });
-    const start = readSource() ?? this.example(DEFAULT_EXAMPLE)?.source ?? examples[0]?.source ?? '';
+    const linked = readSource();
+    if (linked?.damaged) this.notice.show('link', damageNotice(linked.damaged));
+    // A link's program is in the address already.
+    this.addressSource = linked?.text ?? null;
+    const start = linked?.text ?? this.example(DEFAULT_EXAMPLE)?.source ?? examples[0]?.source ?? '';
     this.editor = createEditor($('editor'), {
       doc: start,
       onChange: () => this.schedule(),
@@ -90,8 +108,11 @@ class Playground {
       event.preventDefault();
     });
     window.addEventListener('hashchange', () => {
-      const source = readSource();
-      if (source !== null && source !== this.editor.text()) this.load(source);
+      const linked = readSource();
+      if (linked === null || linked.text === this.editor.text()) return;
+      if (linked.damaged) this.notice.show('link', damageNotice(linked.damaged));
+      this.addressSource = linked.text;
+      this.load(linked.text);
     });
   }
 
@@ -118,28 +139,53 @@ class Playground {
       return;
     }
     this.result = result;
+    this.compiledSource = source;
     this.listing.render(result.listing);
     this.codeView.render(result);
     this.codeView.highlightLine(this.cursorLine());
     renderSymbols($('view-symbols'), result, (span) => this.editor.select(span));
-    renderProblems($('view-problems'), result.diagnostics, (span) => this.editor.select(span));
-    this.tabs.label('problems', `Problems (${result.diagnostics.length})`);
+    renderProblems($('view-problems'), result, (span) => this.editor.select(span));
+    this.tabs.label('problems', `Problems (${diagnosticCount(result)})`);
     this.editor.showDiagnostics(result.diagnostics);
     $('run').disabled = false;
-    clearTimeout(this.addressTimer);
-    this.addressTimer = setTimeout(() => writeSource(source), ADDRESS_DELAY_MS);
+    this.scheduleAddress(source);
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';
     this.lastRefreshMs = performance.now() - started;
     $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms`;
   }
 
+  // Keeps the program in the address once typing pauses: not when the
+  // address holds it already (a damaged link stays as it came until the
+  // program is edited), and not when it is too large for an address.
+  scheduleAddress(source) {
+    clearTimeout(this.addressTimer);
+    if (source === this.addressSource) return;
+    this.addressTimer = setTimeout(() => {
+      this.addressSource = source;
+      this.notice.clear('link');
+      if (writeSource(source)) {
+        this.notice.clear('address');
+      } else {
+        const size = `${(encodeURIComponent(source).length / 1048576).toFixed(1)} MB`;
+        this.notice.show('address', `This program is too large to keep in the address (${size} encoded); `
+          + 'the address holds no program until it is shorter.');
+      }
+    }, ADDRESS_DELAY_MS);
+  }
+
+  // Compiles only when the text changed since the last compilation.
+  refreshIfChanged() {
+    if (this.editor.text() !== this.compiledSource) this.refresh();
+    else clearTimeout(this.timer);
+  }
+
   async run() {
-    this.refresh();
+    this.refreshIfChanged();
     const maxSteps = Math.max(0, Number($('steps').value) || 0);
     this.setRunning(true);
     renderRunning($('view-run'));
-    this.tabs.select('run');
+    this.showRunView();
     this.editor.showRuntimeError(null);
     try {
       const { result, ms } = await this.runner.run(this.editor.text(), maxSteps);
@@ -149,12 +195,20 @@ class Playground {
       renderRun($('view-run'), { outcome: 'failed', message: error.message, steps: 0, output: '' }, 0);
     }
     this.setRunning(false);
+    this.showRunView();
+  }
+
+  // Chooses the run's tab and, where the panes stand one above the other
+  // (a phone), scrolls the page to it.
+  showRunView() {
+    this.tabs.select('run');
+    $('views-pane').scrollIntoView({ block: 'start' });
   }
 
   stop() {
     if (!this.runner.stop()) return;
     renderStopped($('view-run'));
-    this.tabs.select('run');
+    this.showRunView();
     this.setRunning(false);
   }
 
@@ -165,9 +219,12 @@ class Playground {
 }
 
 async function main() {
-  const compiler = await loadCompiler();
+  // The module and the worker's script are fetched now, so that Run needs
+  // the network neither the first time nor after Stop.
+  const [module, script] = await Promise.all([compileModule(), workerScript()]);
+  const compiler = await loadCompiler(module);
   // Exposed for the browser test, which drives and times the page.
-  window.playground = new Playground(compiler);
+  window.playground = new Playground(compiler, new Runner(script, module));
   document.body.classList.add('ready');
 }
 

@@ -17,7 +17,15 @@ export function patchChildren(parent, oldKeys, keys, make) {
   }
   const children = parent.children;
   const next = children[oldEnd] ?? null;
-  for (let i = oldEnd - 1; i >= start; i--) children[i].remove();
+  // One removal of the whole stretch: removing the elements one at a time
+  // through the live `children` costs time in proportion to its length for
+  // each of them.
+  if (oldEnd > start) {
+    const stale = document.createRange();
+    stale.setStartBefore(children[start]);
+    stale.setEndAfter(children[oldEnd - 1]);
+    stale.deleteContents();
+  }
   const fresh = document.createDocumentFragment();
   for (let i = start; i < end; i++) fresh.append(make(i));
   parent.insertBefore(fresh, next);

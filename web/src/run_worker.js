@@ -1,15 +1,38 @@
 // The worker that runs programs, so that a long or endless run never blocks
-// the page. It has a compiler instance of its own; the page stops a run by
-// terminating the worker.
+// the page. Its script is unitc.js followed by this file, and the page sends
+// the compiled WebAssembly module first: the worker fetches nothing, so a
+// run works offline. The page stops a run by terminating the worker.
+//
+// A run that fails inside the instance (the memory runs out and the module
+// aborts) is reported as {failure}; the instance is not to be used again.
 import { loadCompiler } from './compiler.js';
 
-importScripts('unitc.js');
-const ready = loadCompiler();
+let ready = null;
 
-self.onmessage = async (event) => {
-  const compiler = await ready;
-  const { source, maxSteps } = event.data;
+// An abort of the instance is almost always the memory running out (a
+// WebAssembly instance has at most a few gigabytes); say so plainly.
+function describe(error) {
+  const text = String(error?.message ?? error);
+  if (!/^Aborted\(/.test(text) && !/memory/i.test(text)) return text;
+  return 'The program ran out of memory: the WebAssembly instance that ran it stopped. '
+    + 'Large arrays are the usual cause.';
+}
+
+async function handle(data) {
+  if (data.module) {
+    ready = loadCompiler(data.module);
+    return;
+  }
   const started = performance.now();
-  const result = compiler.run(source, maxSteps);
-  self.postMessage({ result, ms: performance.now() - started });
+  try {
+    const compiler = await ready;
+    const result = compiler.run(data.source, data.maxSteps);
+    self.postMessage({ result, ms: performance.now() - started });
+  } catch (error) {
+    self.postMessage({ failure: describe(error) });
+  }
+}
+
+self.onmessage = (event) => {
+  handle(event.data);
 };

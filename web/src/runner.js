@@ -1,32 +1,65 @@
 // Runs programs in a worker. Stopping terminates the worker outright (an
-// endless loop never returns to look at a flag); the next run starts a
-// fresh one.
+// endless loop never returns to look at a flag), as does a failure inside
+// its instance; a fresh worker is started at once, from a script and a
+// module already in memory, so that the next run needs no network.
+
+// The worker's script: the compiler's loader and the worker's own code,
+// fetched while the page loads and kept as one in-memory script.
+export async function workerScript(parts = ['unitc.js', 'worker.js']) {
+  const texts = await Promise.all(parts.map(async (url) => {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    return response.text();
+  }));
+  return URL.createObjectURL(new Blob([texts.join('\n;\n')], { type: 'text/javascript' }));
+}
+
 export class Runner {
-  constructor(workerUrl) {
-    this.workerUrl = workerUrl;
-    this.worker = null;
+  // scriptUrl: from workerScript(); module: the compiled WebAssembly module.
+  constructor(scriptUrl, module) {
+    this.scriptUrl = scriptUrl;
+    this.module = module;
     this.pending = null;
+    this.worker = this.spawn();
+  }
+
+  spawn() {
+    const worker = new Worker(this.scriptUrl);
+    worker.postMessage({ module: this.module });
+    return worker;
+  }
+
+  // Ends the current worker and starts the next one.
+  replace() {
+    this.worker.terminate();
+    this.worker = this.spawn();
   }
 
   get running() {
     return this.pending !== null;
   }
 
-  // Resolves with {result, ms}; rejects when the worker fails.
+  // Resolves with {result, ms}; rejects when the run fails in the worker.
   run(source, maxSteps) {
     this.stop();
-    this.worker ??= new Worker(this.workerUrl);
     return new Promise((resolve, reject) => {
       this.pending = { resolve, reject };
-      this.worker.onmessage = (event) => this.settle('resolve', event.data);
+      this.worker.onmessage = ({ data }) => {
+        if (data.failure) this.fail(data.failure);
+        else this.settle('resolve', data);
+      };
       this.worker.onerror = (event) => {
-        // A worker whose module failed is not used again.
-        this.worker.terminate();
-        this.worker = null;
-        this.settle('reject', new Error(event.message || 'the worker failed'));
+        event.preventDefault();
+        this.fail(event.message || 'the worker failed');
       };
       this.worker.postMessage({ source, maxSteps });
     });
+  }
+
+  // A worker whose instance failed is not used again.
+  fail(message) {
+    this.replace();
+    this.settle('reject', new Error(message));
   }
 
   settle(how, value) {
@@ -38,8 +71,7 @@ export class Runner {
   // Ends the running program, if any; its promise never settles.
   stop() {
     if (!this.running) return false;
-    this.worker.terminate();
-    this.worker = null;
+    this.replace();
     this.pending = null;
     return true;
   }

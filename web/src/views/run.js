@@ -8,16 +8,18 @@ const HEADLINES = {
   'step limit': 'Stopped at the step limit',
   refused: 'Refused',
   'not runnable': 'Not runnable',
+  failed: 'The run failed',
 };
 
 export function renderRun(container, run, ms) {
   const where = run.line ? ` at line ${run.line}, column ${run.column} (triple ${run.triple})` : '';
+  // A run that never started, or has nothing to show, gets no empty section.
+  const values = run.output ? [el('h3', { text: 'Final values' }), el('pre', { class: 'run-output', text: run.output })] : [];
   fill(container,
     el('p', { class: `run-headline ${run.outcome.replace(/ /g, '-')}`, text: `${HEADLINES[run.outcome] ?? run.outcome}${where}` }),
     run.message ? el('p', { class: 'run-message', text: run.message }) : null,
-    el('p', { class: 'soft', text: `${run.steps.toLocaleString('en')} steps in ${ms.toFixed(1)} ms` }),
-    el('h3', { text: 'Final values' }),
-    el('pre', { class: 'run-output', text: run.output }));
+    run.steps || ms ? el('p', { class: 'soft', text: `${run.steps.toLocaleString('en')} steps in ${ms.toFixed(1)} ms` }) : null,
+    ...values);
 }
 
 export function renderRunning(container) {

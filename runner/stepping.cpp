@@ -1,0 +1,282 @@
+// The stepping run: moving it a triple, a line, a call or to a breakpoint at
+// a time (see stepping.h for how).
+#include "runner/stepping.h"
+
+#include <limits>
+
+#include "runner/decoder.h"
+#include "runner/outcome.h"
+#include "runner/trace.h"
+
+namespace unitc {
+
+using runner::Fault;
+using runner::Instr;
+using Reason = DebugState::Reason;
+
+int triple_line(const Triple &t) { return t.span.begin.line != 0 ? t.span.begin.line : t.listed_line; }
+
+Debugger::Run::Run(const Result &compiled_, const RunOptions &options_) : compiled(compiled_), options(options_) {
+  RunResult refusal;
+  program = runner::prepare_run(compiled, options, refusal);
+  if (!program) {
+    ended = true;
+    result = refusal;
+    describe(refusal.outcome == RunResult::Outcome::refused ? Reason::refused : Reason::not_runnable);
+    return;
+  }
+  // The trace lines come from step(): the machine itself must not trace.
+  RunOptions quiet = options;
+  quiet.trace = nullptr;
+  machine = std::make_unique<runner::Machine>(*program, quiet);
+  machine->plain = true;
+  machine->pc = program->units[0].plain_entry;
+  seen.resize(1);
+  int n = static_cast<int>(compiled.code.size());
+  for (const runner::Unit &u : program->units) {
+    std::vector<int> values;
+    for (int t = u.first; t >= 1 && t <= n && compiled.code[t - 1].opcode != Opcode::ret; ++t)
+      if (runner::keeps_value(compiled.code[t - 1].opcode)) values.push_back(t);
+    unit_values.push_back(std::move(values));
+  }
+  describe(Reason::start);
+}
+
+const Instr &Debugger::Run::instr_at(std::int32_t pc) const {
+  auto it = patched.find(pc);
+  return it != patched.end() ? it->second : program->plain[pc];
+}
+
+void Debugger::Run::arm() {
+  disarm();
+  if (ended) return;
+  std::vector<Instr> &plain = program->plain;
+  int n = static_cast<int>(compiled.code.size());
+  for (std::int32_t pc = 0; pc < static_cast<std::int32_t>(plain.size()); ++pc) {
+    int t = plain[pc].triple;
+    bool wanted = pc == until_pc || triple_breaks.count(t) ||
+                  (t >= 1 && t <= n && line_breaks.count(triple_line(compiled.code[t - 1])));
+    if (!wanted) continue;
+    patched[pc] = plain[pc];
+    plain[pc].op = runner::fail;
+  }
+}
+
+void Debugger::Run::disarm() {
+  for (const auto &[pc, original] : patched) program->plain[pc] = original;
+  patched.clear();
+}
+
+void Debugger::Run::end(Fault fault, const Instr &at) {
+  disarm();
+  ended = true;
+  RunResult r;
+  runner::conclude_run(*machine, runner::Stop{fault, &at}, steps, r);
+  result = std::move(r);
+  describe(fault == Fault::none         ? Reason::finished
+           : fault == Fault::step_limit ? Reason::step_limit
+                                        : Reason::runtime_error);
+}
+
+void Debugger::Run::track_frames(std::size_t depth_before, const Instr &ran, bool counted) {
+  if (counted && ran.triple >= 1 && runner::keeps_value(compiled.code[ran.triple - 1].opcode))
+    seen[depth_before].insert(ran.triple);
+  seen.resize(machine->depth + 1);
+}
+
+bool Debugger::Run::step() {
+  fresh = false;
+  runner::Machine &m = *machine;
+  std::vector<Instr> &plain = program->plain;
+  const std::int32_t pc = m.pc;
+  const Instr ran = instr_at(pc);
+  if (options.max_steps > 0 && steps >= options.max_steps) {
+    end(Fault::step_limit, ran);
+    return false;
+  }
+  // The original instruction runs; the patch goes back right after.
+  const bool was_patched = patched.count(pc) != 0;
+  if (was_patched) plain[pc] = ran;
+  const std::size_t depth = m.depth;
+  m.budget = 1;
+  runner::Stop stop = runner::execute(m);
+  if (was_patched) plain[pc].op = runner::fail;
+  const bool counted = m.budget == 0;
+  if (counted) ++steps;
+  if (stop.fault != Fault::none && stop.fault != Fault::step_limit) {
+    end(stop.fault, ran);
+    return false;
+  }
+  const bool finished = stop.fault == Fault::none;
+  const Instr *next = finished ? nullptr : &plain[m.pc];
+  const std::int32_t *c = m.cells.data();
+  state.last_step = runner::trace_line(
+      m, ran, next, runner::TraceView{plain.data(), c, c + m.base, m.unit, m.depth, steps});
+  if (options.trace) options.trace(state.last_step);
+  previous = ran.triple;
+  if (finished) {
+    std::string last = std::move(state.last_step);
+    end(Fault::none, ran);
+    state.last_step = std::move(last);
+    return false;
+  }
+  track_frames(depth, ran, counted);
+  return true;
+}
+
+bool Debugger::Run::run_to_patch() {
+  runner::Machine &m = *machine;
+  if (options.trace) {
+    // Traced, every triple runs alone, so that each has its line.
+    while (!patched.count(m.pc))
+      if (!step()) return false;
+    return true;
+  }
+  std::int64_t budget = std::numeric_limits<std::int64_t>::max();
+  if (options.max_steps > 0) budget = options.max_steps - steps;
+  m.budget = budget;
+  runner::Stop stop = runner::execute(m);
+  std::int64_t ran = budget - m.budget;
+  steps += ran;
+  if (ran > 0) {
+    // What ran at full speed is not known triple by triple.
+    previous = 0;
+    state.last_step.clear();
+    seen.assign(m.depth + 1, {});
+  }
+  if (stop.fault == Fault::fail && patched.count(m.pc)) return true;
+  end(stop.fault, *stop.at);
+  return false;
+}
+
+bool Debugger::Run::ends_line(int from) const {
+  int to = triple_at_pc();
+  if (from < 1 || to < 1) return true;
+  return to <= from || triple_line(compiled.code[to - 1]) != triple_line(compiled.code[from - 1]);
+}
+
+bool Debugger::Run::breaks_here() const {
+  int t = triple_at_pc();
+  if (triple_breaks.count(t)) return true;
+  if (t < 1 || !line_breaks.count(triple_line(compiled.code[t - 1]))) return false;
+  // Every triple of the line is patched, so a run at full speed came from
+  // another line.
+  return previous == 0 || ends_line(previous);
+}
+
+Debugger::Run::Halt Debugger::Run::run_until_stop() {
+  runner::Machine &m = *machine;
+  bool moved = fresh;
+  fresh = false;
+  for (;;) {
+    if (patched.count(m.pc)) {
+      if (moved && breaks_here()) return Halt::breakpoint;
+      if (moved && m.pc == until_pc && m.depth == until_depth) return Halt::until;
+      if (!step()) return Halt::ended;
+    } else if (!run_to_patch()) {
+      return Halt::ended;
+    }
+    moved = true;
+  }
+}
+
+// ---- The commands ----
+
+Debugger::Debugger(const Result &compiled, const RunOptions &options)
+    : run_(std::make_unique<Run>(compiled, options)) {}
+Debugger::~Debugger() = default;
+Debugger::Debugger(Debugger &&) noexcept = default;
+Debugger &Debugger::operator=(Debugger &&) noexcept = default;
+
+const DebugState &Debugger::state() const { return run_->state; }
+bool Debugger::ended() const { return run_->ended; }
+const std::optional<RunResult> &Debugger::result() const { return run_->result; }
+
+const DebugState &Debugger::step_triple() {
+  Run &r = *run_;
+  if (!r.ended && r.step()) r.describe(Reason::step);
+  return r.state;
+}
+
+const DebugState &Debugger::step_line() {
+  Run &r = *run_;
+  if (r.ended) return r.state;
+  do {
+    if (!r.step()) return r.state;
+  } while (!r.ends_line(r.previous));
+  r.describe(Reason::step);
+  return r.state;
+}
+
+const DebugState &Debugger::step_over() {
+  Run &r = *run_;
+  if (r.ended) return r.state;
+  do {
+    const Instr &ins = r.instr_at(r.machine->pc);
+    if (ins.op != runner::call) {
+      if (!r.step()) return r.state;
+      continue;
+    }
+    // The call runs at full speed until it is back at the triple after it.
+    int call = ins.triple;
+    r.until_pc = r.machine->pc + 1;
+    r.until_depth = r.machine->depth;
+    r.arm();
+    Run::Halt halt = r.run_until_stop();
+    r.until_pc = -1;
+    r.arm();
+    if (halt == Run::Halt::ended) return r.state;
+    if (halt == Run::Halt::breakpoint) {
+      r.describe(Reason::breakpoint);
+      return r.state;
+    }
+    r.previous = call;
+  } while (!r.ends_line(r.previous));
+  r.describe(Reason::step);
+  return r.state;
+}
+
+const DebugState &Debugger::step_out() {
+  Run &r = *run_;
+  if (r.ended) return r.state;
+  runner::Machine &m = *r.machine;
+  if (m.depth == 0) return resume();
+  r.until_pc = m.calls[m.depth - 1].ret;
+  r.until_depth = m.depth - 1;
+  r.arm();
+  Run::Halt halt = r.run_until_stop();
+  r.until_pc = -1;
+  r.arm();
+  if (halt != Run::Halt::ended) r.describe(halt == Run::Halt::breakpoint ? Reason::breakpoint : Reason::step);
+  return r.state;
+}
+
+const DebugState &Debugger::resume() {
+  Run &r = *run_;
+  if (r.ended) return r.state;
+  if (r.run_until_stop() != Run::Halt::ended) r.describe(Reason::breakpoint);
+  return r.state;
+}
+
+const DebugState &Debugger::stop() {
+  Run &r = *run_;
+  if (r.ended) return r.state;
+  r.disarm();
+  r.ended = true;
+  r.describe(Reason::stopped);
+  return r.state;
+}
+
+void Debugger::break_at_line(int line, bool on) {
+  if (on) run_->line_breaks.insert(line);
+  else run_->line_breaks.erase(line);
+  run_->arm();
+}
+
+void Debugger::break_at_triple(int triple, bool on) {
+  if (on) run_->triple_breaks.insert(triple);
+  else run_->triple_breaks.erase(triple);
+  run_->arm();
+}
+
+}  // namespace unitc
