@@ -113,6 +113,27 @@ begin
     bump(n)
 end.
 `,
+  // Names for the hover, go to definition and highlights: a global and a
+  // local of the same name, a use spelled differently (case, underscore),
+  // an alias, a cast, parentheses, and units that do not match (line 16).
+  names: `program names;
+units m alias (metre), s;
+const lap = 400 m; laps = 4;
+var dist : m; t : array [1..4] of s; total : number;
+procedure add(n);
+var dist : s;
+begin
+  dist := {s} n;
+  total := total + n
+end;
+begin
+  Dist := lap * laps;
+  di_st := (dist + lap) * 2;
+  t[1] := {s} 60;
+  add(total);
+  total := dist + t[1]
+end.
+`,
 };
 
 // A program of `kb` kilobytes of plain statements: past the code table's
@@ -773,9 +794,9 @@ async function checkRunReuse(page) {
       const compiler = window.playground.compiler;
       const compile = compiler.compile.bind(compiler);
       window.compiles = 0;
-      compiler.compile = (source) => {
+      compiler.compile = (...given) => {
         window.compiles++;
-        return compile(source);
+        return compile(...given);
       };
     });
     await runProgram(page);
@@ -798,6 +819,192 @@ async function checkRunReuse(page) {
   });
 }
 
+// A place in PROGRAMS.names: the `nth` (from 0) `text` on a line, and the
+// offset of a character within it.
+function namesPlace(line, text, { nth = 0, offset = 0 } = {}) {
+  const lineText = PROGRAMS.names.split('\n')[line - 1];
+  let at = -1;
+  for (let i = 0; i <= nth; i++) at = lineText.indexOf(text, at + 1);
+  expect(at >= 0, `${JSON.stringify(text)} is not on line ${line}`);
+  return { line, column: at + 1 + offset };
+}
+
+// Where the editor's selection is, as line:column-line:column.
+async function selectionPlace(page) {
+  return page.evaluate(() => {
+    const { state } = window.playground.editor.view;
+    const place = (pos) => {
+      const line = state.doc.lineAt(pos);
+      return `${line.number}:${pos - line.from + 1}`;
+    };
+    return `${place(state.selection.main.from)}-${place(state.selection.main.to)}`;
+  });
+}
+
+// The middle of the character at a place, in page coordinates.
+async function characterPoint(page, { line, column }) {
+  return page.evaluate(([l, c]) => {
+    const view = window.playground.editor.view;
+    const pos = view.state.doc.line(l).from + c - 1;
+    const left = view.coordsAtPos(pos, 1);
+    const right = view.coordsAtPos(pos + 1, -1);
+    return { x: (left.left + right.left) / 2, y: (left.top + left.bottom) / 2 };
+  }, [line, column]);
+}
+
+// Hovers the character at a place and returns the name tooltip's lines.
+async function hoverText(page, place) {
+  await page.mouse.move(5, 5);
+  await page.waitForSelector('.cm-tooltip-hover .cm-name-info', { state: 'detached', timeout: 5000 });
+  const point = await characterPoint(page, place);
+  await page.mouse.move(point.x, point.y);
+  const info = await page.waitForSelector('.cm-tooltip-hover .cm-name-info', { timeout: 5000 });
+  return info.$$eval('div', (lines) => lines.map((l) => l.textContent).join(' | '));
+}
+
+// The occurrences marked in the editor: line:column text, the declaration
+// starred.
+async function markedOccurrences(page) {
+  return page.$$eval('.cm-content .cm-occurrence', (marks) => marks.map((mark) => {
+    const line = mark.closest('.cm-line');
+    const range = document.createRange();
+    range.setStart(line, 0);
+    range.setEndBefore(mark);
+    const number = [...document.querySelectorAll('.cm-content .cm-line')].indexOf(line) + 1;
+    const star = mark.classList.contains('cm-occurrence-declaration') ? '*' : '';
+    return `${star}${number}:${range.toString().length + 1} ${mark.textContent}`;
+  }).join(', '));
+}
+
+// The names' hover (kind and unit, and the unit of an expression at its
+// operator or parentheses), the jump to a definition, and the marks on
+// every occurrence of the name at the cursor; all from the compiler's
+// analysis of the text in the editor.
+async function checkNames(page) {
+  const hovers = [
+    { what: 'a global used with another spelling', at: namesPlace(12, 'Dist'),
+      text: 'variable dist : m | global' },
+    { what: 'a local that hides the global', at: namesPlace(8, 'dist'), text: 'variable dist : s | local to add' },
+    { what: 'an array', at: namesPlace(14, 't'), text: 'variable t : array [1..4] of s | global' },
+    { what: 'a constant with a unit', at: namesPlace(12, 'lap'), text: 'constant lap : m = 400 | global' },
+    { what: 'a constant without one', at: namesPlace(12, 'laps'), text: 'constant laps : number = 4 | global' },
+    { what: 'a formal', at: namesPlace(9, 'n'), text: 'formal n : number | parameter 1 of add, passed by reference' },
+    { what: 'a procedure', at: namesPlace(15, 'add'), text: 'procedure add(n : number) | 1 parameter' },
+    { what: 'a unit\'s alias', at: namesPlace(2, 'metre'), text: 'unit metre = m | another name for the unit m' },
+    { what: 'a unit in a cast', at: namesPlace(8, '{s}', { offset: 1 }), text: 'unit s | a unit' },
+    { what: 'an operator', at: namesPlace(12, '*'), text: 'expression : m | the unit of this expression' },
+    { what: 'an opening parenthesis', at: namesPlace(13, '('), text: 'expression : m | the unit of this expression' },
+    { what: 'a closing parenthesis', at: namesPlace(13, ')'), text: 'expression : m | the unit of this expression' },
+    { what: 'a cast\'s brace', at: namesPlace(14, '{'), text: 'expression : s | the unit of this expression' },
+    { what: 'units that do not match', at: namesPlace(16, '+'),
+      text: 'expression : number | the units do not match: m and s' },
+  ];
+  await load(page, PROGRAMS.names);
+  for (const c of hovers) {
+    await check(`hover on ${c.what} (${c.at.line}:${c.at.column}) gives its unit`, async () => {
+      expectEqual(await hoverText(page, c.at), c.text, 'the hover');
+    });
+  }
+  await check('hover after non-ASCII text on the line finds the name (columns in bytes)', async () => {
+    const source = 'program wide;\nunits m;\nvar x : m;\nbegin\n  (* é → 😀 *) x := 1\nend.\n';
+    await load(page, source);
+    const column = source.split('\n')[4].indexOf('x :=') + 1;
+    expectEqual(await hoverText(page, { line: 5, column }), 'variable x : m | global', 'the hover');
+    await load(page, PROGRAMS.names);
+  });
+  await check('hover on parentheses that close on a later line gives their unit, and on the space inside them nothing', async () => {
+    const source = 'program lines;\nunits m;\nvar x : m;\nbegin\n  x := (x\n    + x)\nend.\n';
+    await load(page, source);
+    try {
+      expectEqual(await hoverText(page, { line: 5, column: 8 }), 'expression : m | the unit of this expression', 'the hover on (');
+      expectEqual(await hoverText(page, { line: 6, column: 8 }), 'expression : m | the unit of this expression', 'the hover on )');
+      await page.mouse.move(5, 5);
+      await page.waitForSelector('.cm-tooltip-hover .cm-name-info', { state: 'detached', timeout: 5000 });
+      const blank = await characterPoint(page, { line: 6, column: 3 });
+      await page.mouse.move(blank.x, blank.y);
+      await page.waitForTimeout(1000);
+      expectEqual(String(await page.$$eval('.cm-tooltip-hover .cm-name-info', (all) => all.length)), '0', 'tooltips on blank space');
+    } finally {
+      await load(page, PROGRAMS.names);
+    }
+  });
+  await page.mouse.move(5, 5);
+
+  // Each jump starts from the other end of the program, so that a jump
+  // that does nothing cannot pass.
+  const jumps = [
+    { what: 'Ctrl+click on a global spelled otherwise', from: namesPlace(12, 'Dist', { offset: 2 }), by: 'click', to: '4:5-4:9' },
+    { what: 'Ctrl+click on the local that hides it', from: namesPlace(8, 'dist'), by: 'click', to: '6:5-6:9' },
+    { what: 'Ctrl+click on a unit in a cast', from: namesPlace(14, '{s}', { offset: 1 }), by: 'click', to: '2:24-2:25' },
+    { what: 'F12 on a procedure\'s name', from: namesPlace(15, 'add', { offset: 1 }), by: 'F12', to: '5:11-5:14' },
+    { what: 'F12 on a global inside a procedure', from: namesPlace(9, 'total', { nth: 1 }), by: 'F12', to: '4:38-4:43' },
+  ];
+  for (const j of jumps) {
+    await check(`go to definition: ${j.what}`, async () => {
+      await clickLine(page, 17);
+      if (j.by === 'click') {
+        const point = await characterPoint(page, j.from);
+        await page.keyboard.down('Control');
+        await page.mouse.click(point.x, point.y);
+        await page.keyboard.up('Control');
+      } else {
+        await page.evaluate(([l, c]) => {
+          const view = window.playground.editor.view;
+          view.dispatch({ selection: { anchor: view.state.doc.line(l).from + c - 1 } });
+        }, [j.from.line, j.from.column]);
+        await page.keyboard.press('F12');
+      }
+      expectEqual(await selectionPlace(page), j.to, 'the selection after the jump');
+    });
+  }
+
+  const highlights = [
+    { what: 'a global', at: namesPlace(12, 'Dist', { offset: 1 }),
+      marks: '*4:5 dist, 12:3 Dist, 13:3 di_st, 13:13 dist, 16:12 dist' },
+    { what: 'the local that hides it', at: namesPlace(8, 'dist', { offset: 4 }), marks: '*6:5 dist, 8:3 dist' },
+    { what: 'a formal', at: namesPlace(9, 'n'), marks: '*5:15 n, 8:15 n, 9:20 n' },
+    { what: 'no name', at: namesPlace(12, ':='), marks: '' },
+  ];
+  for (const h of highlights) {
+    await check(`the occurrences of ${h.what} are marked`, async () => {
+      await page.evaluate(([l, c]) => {
+        const view = window.playground.editor.view;
+        view.dispatch({ selection: { anchor: view.state.doc.line(l).from + c - 1 } });
+      }, [h.at.line, h.at.column]);
+      expectEqual(await markedOccurrences(page), h.marks, 'the marked occurrences');
+    });
+  }
+  await check('after an edit the marks follow the new text', async () => {
+    await clickLine(page, 12);
+    await page.keyboard.type('  ');
+    await page.evaluate(() => {
+      const view = window.playground.editor.view;
+      view.dispatch({ selection: { anchor: view.state.doc.line(12).from + 5 } });
+    });
+    await page.waitForFunction(() => document.querySelectorAll('.cm-content .cm-occurrence').length > 0, null, { timeout: 5000 });
+    expectEqual(await markedOccurrences(page), '*4:5 dist, 12:5 Dist, 13:3 di_st, 13:13 dist, 16:12 dist', 'the marked occurrences');
+  });
+  await check('a program too long to describe says so, and its marks and hovers are gone', async () => {
+    await load(page, statements(40));
+    const status = await page.$eval('#status', (e) => e.textContent);
+    expect(/hover and go to definition are off/.test(status), `the status: ${status}`);
+    await page.evaluate(() => {
+      const view = window.playground.editor.view;
+      view.dispatch({ selection: { anchor: view.state.doc.line(4).from + 3 } });
+    });
+    expectEqual(await markedOccurrences(page), '', 'the marked occurrences');
+  });
+  await check('a jump straight after typing, before the pause is over, reads the new text', async () => {
+    await load(page, PROGRAMS.names);
+    await clickLine(page, 12);
+    await page.keyboard.press('End');
+    await page.keyboard.type(' t[1] := lap;');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('F12');
+    expectEqual(await selectionPlace(page), '3:7-3:10', 'the selection after the jump');
+  });
+}
+
 async function checkSize() {
   await check(`the first load is at most ${LOAD_BUDGET_BYTES / 1000} kB with gzip -9`, async () => {
     let total = 0;
@@ -817,8 +1024,30 @@ async function saveScreenshots(browser, url) {
   await mkdir(args.shots, { recursive: true });
   for (const scheme of ['light', 'dark']) {
     const opened = await openPage(browser, url, { colorScheme: scheme });
-    await clickLine(opened.page, 16);
-    await opened.page.screenshot({ path: join(args.shots, `playground-${scheme}.png`) });
+    // speed.u with the cursor on `dist` in line 16: its triples linked, its
+    // occurrences marked.
+    const { page } = opened;
+    const source = await page.evaluate(() => window.playground.editor.text());
+    const lines = source.split('\n');
+    const line = (text) => lines.findIndex((l) => l.includes(text)) + 1;
+    const first = line('dist := lap');
+    const dist = await characterPoint(page, { line: first, column: lines[first - 1].indexOf('dist') + 2 });
+    await page.mouse.click(dist.x, dist.y);
+    await page.screenshot({ path: join(args.shots, `playground-${scheme}.png`) });
+    // The hover on an array, with the cursor on another `dist`: the
+    // editor's part of the page.
+    await page.evaluate((l) => {
+      const view = window.playground.editor.view;
+      const at = view.state.doc.line(l);
+      view.dispatch({ selection: { anchor: at.from + at.text.indexOf('dist') + 1 } });
+    }, line('dist := dist /'));
+    const array = line('time + t[k]');
+    const point = await characterPoint(page, { line: array, column: lines[array - 1].indexOf('t[k]') + 1 });
+    await page.mouse.move(point.x, point.y);
+    await page.waitForSelector('.cm-tooltip-hover .cm-name-info', { timeout: 5000 });
+    const box = await page.locator('#editor').boundingBox();
+    await page.screenshot({ path: join(args.shots, `playground-hover-${scheme}.png`),
+      clip: { x: box.x, y: box.y, width: Math.min(box.width, 760), height: Math.min(box.height, 560) } });
     await opened.close();
   }
   console.log(`  screenshots in ${args.shots}`);
@@ -856,6 +1085,7 @@ async function main() {
       'code-explained': () => checkCodeExplained(page),
       problems: () => checkProblemsReadOnce(page),
       'run-reuse': () => checkRunReuse(page),
+      names: () => checkNames(page),
       latency: () => checkLatency(page, examples),
     };
     for (const [group, run] of Object.entries(onPage)) if (wanted(group)) await run();

@@ -30,8 +30,10 @@ class Compiler {
     }
   }
 
-  compile(source) {
-    return this.call(this.module._unitc_compile_json, source);
+  // With `analysis`, the document carries the program's names, scopes and
+  // expression units too.
+  compile(source, { analysis = false } = {}) {
+    return this.call(this.module._unitc_compile_json, source, analysis ? 1 : 0);
   }
 
   // Runs the program with a step limit (0: none).

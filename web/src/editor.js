@@ -38,6 +38,15 @@ const theme = EditorView.theme({
   '.cm-linked-line': { backgroundColor: 'var(--linked)' },
   '.cm-linked-span': { outline: '1px solid var(--linked-edge)', borderRadius: '2px' },
   '.cm-runtime-error-line': { backgroundColor: 'var(--error-bg)' },
+  '.cm-occurrence': { backgroundColor: 'var(--occurrence)', borderRadius: '2px' },
+  '.cm-occurrence-declaration': { outline: '1px solid var(--occurrence-edge)' },
+  '.cm-tooltip': {
+    backgroundColor: 'var(--bg-soft)', color: 'var(--fg)', border: '1px solid var(--border)',
+    borderRadius: '4px', boxShadow: '0 2px 8px rgba(0, 0, 0, 0.18)',
+  },
+  '.cm-name-info': { padding: '4px 8px', maxWidth: '40em' },
+  '.cm-name-title': { fontFamily: 'var(--mono)', fontWeight: '600' },
+  '.cm-name-detail': { color: 'var(--fg-soft)' },
 });
 
 const setLinked = StateEffect.define();
@@ -96,7 +105,8 @@ function hoverReporter(onHoverLine) {
   });
 }
 
-export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine, onRun }) {
+// `extensions`: further editor features (the names' hover and navigation).
+export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine, onRun, extensions = [] }) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -104,7 +114,7 @@ export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine,
       extensions: [
         lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), history(),
         drawSelection(), bracketMatching(), unitcLanguage, syntaxHighlighting(highlightStyle),
-        theme, linkedField, errorField, hoverReporter(onHoverLine),
+        theme, linkedField, errorField, hoverReporter(onHoverLine), extensions,
         keymap.of([{ key: 'Mod-Enter', run: () => (onRun(), true) }, ...defaultKeymap, ...historyKeymap]),
         EditorView.contentAttributes.of({ 'aria-label': 'Source program' }),
         EditorView.updateListener.of((update) => {

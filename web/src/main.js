@@ -7,6 +7,7 @@ import { compileModule, loadCompiler } from './compiler.js';
 import { diagnosticCount } from './diagnostics.js';
 import { createEditor } from './editor.js';
 import { readSource, writeSource } from './fragment.js';
+import { nameFeatures } from './hover.js';
 import { Notice } from './notice.js';
 import { Runner, workerScript } from './runner.js';
 import { Tabs } from './tabs.js';
@@ -21,6 +22,11 @@ const DEBOUNCE_MS = 150;
 // The pause before the address is updated: replacing it is slow for a long
 // program, and it need not hold up the views.
 const ADDRESS_DELAY_MS = 400;
+// The longest program (in characters) whose names the editor describes:
+// the compiler's analysis makes its document about five times larger, and
+// beyond this size writing and reading it would slow every keystroke by a
+// tenth of a second or more.
+const ANALYSIS_LIMIT = 32 * 1024;
 // The example shown when the address holds no program.
 const DEFAULT_EXAMPLE = 'speed';
 
@@ -72,12 +78,14 @@ class Playground {
     // A link's program is in the address already.
     this.addressSource = linked?.text ?? null;
     const start = linked?.text ?? this.example(DEFAULT_EXAMPLE)?.source ?? examples[0]?.source ?? '';
+    this.names = nameFeatures({ ensureCurrent: () => this.refreshIfChanged() });
     this.editor = createEditor($('editor'), {
       doc: start,
       onChange: () => this.schedule(),
       onCursorLine: (line) => this.codeView.highlightLine(line),
       onHoverLine: (line) => this.codeView.highlightLine(line || this.cursorLine()),
       onRun: () => this.run(),
+      extensions: this.names.extension,
     });
     this.wireControls();
     this.refresh();
@@ -133,7 +141,7 @@ class Playground {
     const source = this.editor.text();
     let result;
     try {
-      result = this.compiler.compile(source);
+      result = this.compiler.compile(source, { analysis: source.length <= ANALYSIS_LIMIT });
     } catch (error) {
       $('status').textContent = `The compiler failed: ${error.message}`;
       return;
@@ -147,12 +155,14 @@ class Playground {
     renderProblems($('view-problems'), result, (span) => this.editor.select(span));
     this.tabs.label('problems', `Problems (${diagnosticCount(result)})`);
     this.editor.showDiagnostics(result.diagnostics);
+    this.names.show(this.editor.view, result.analysis);
     $('run').disabled = false;
     this.scheduleAddress(source);
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';
     this.lastRefreshMs = performance.now() - started;
-    $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms`;
+    const names = result.analysis ? '' : ` · hover and go to definition are off above ${ANALYSIS_LIMIT / 1024} kB`;
+    $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms${names}`;
   }
 
   // Keeps the program in the address once typing pauses: not when the

@@ -42,3 +42,11 @@ export function widenToToken(doc, range) {
   const token = /^([A-Za-z0-9_]+|\S)/.exec(rest);
   return token ? { from: range.from, to: range.from + token[0].length } : range;
 }
+
+// The compiler's place (line, byte column) of a document offset.
+export function toPlace(doc, offset) {
+  const line = doc.lineAt(offset);
+  const before = line.text.slice(0, offset - line.from);
+  const bytes = ASCII.test(before) ? before.length : new TextEncoder().encode(before).length;
+  return { line: line.number, column: bytes + 1 };
+}

@@ -27,18 +27,24 @@ const char *keep(std::string json) {
   return last_result.c_str();
 }
 
-unitc::Result compile_bytes(const char *source, int size) {
+unitc::Result compile_bytes(const char *source, int size, const unitc::CompileOptions &options = {}) {
   std::string_view text(source, size > 0 ? static_cast<std::size_t>(size) : 0);
-  return unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string());
+  return unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), options);
 }
 
 }  // namespace
 
 extern "C" {
 
-// Compiles `size` bytes of source; returns the compile document.
-EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size) {
-  return keep(unitc::compile_json(compile_bytes(source, size)));
+// Compiles `size` bytes of source; returns the compile document, with the
+// names, scopes and units of the program (its "analysis") when `analysis` is
+// not 0: the editor's hover, go to definition and highlights read them.
+EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size, int analysis) {
+  unitc::CompileOptions options;
+  options.analysis = analysis != 0;
+  unitc::JsonOptions json;
+  json.analysis = options.analysis;
+  return keep(unitc::compile_json(compile_bytes(source, size, options), json));
 }
 
 // Compiles and runs the source, stopping after `max_steps` executed triples
