@@ -7,8 +7,8 @@ void print_gnu_diagnostics(std::FILE *to, std::string_view file,
     const char *label = d.kind == unitc::DiagnosticKind::warning ? "warning" : "error";
     if (d.span.begin.line > 0)
       std::fprintf(to, "%.*s:%d:%d: %s: %s\n", n, file.data(), d.span.begin.line,
-                   d.span.begin.column, label, d.message.c_str());
+                   d.span.begin.column, label, d.detail.c_str());
     else
-      std::fprintf(to, "%.*s: %s: %s\n", n, file.data(), label, d.message.c_str());
+      std::fprintf(to, "%.*s: %s: %s\n", n, file.data(), label, d.detail.c_str());
   }
 }

@@ -9,5 +9,6 @@
 
 // Writes one line per diagnostic to `to`; `file` names the source
 // ("<stdin>" for standard input). Warnings say "warning:", all else "error:".
+// The message is the detailed one (unitc::Diagnostic::detail).
 void print_gnu_diagnostics(std::FILE *to, std::string_view file,
                            const std::vector<unitc::Diagnostic> &diagnostics);

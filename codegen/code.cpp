@@ -1,43 +1,41 @@
 #include "codegen/code.h"
 
-#include "compiler/compilation.h"
-
-int redundant(Compilation &c, Opcode opcode, int first, int /*second*/) {
+int redundant(CodeTable &t, Opcode opcode, int first, int /*second*/) {
   if (opcode != Opcode::con) return 0;
-  for (int k = 0; k < c.constSize; ++k)
-    if (c.const_pool[k].value == first) return c.const_pool[k].triple;
+  for (int k = 0; k < t.constSize; ++k)
+    if (t.const_pool[k].value == first) return t.const_pool[k].triple;
   // Pooled before emit checks for room: a value first met while the table
   // is full is pooled with the number CODE_SIZE, which no triple holds.
-  if (c.constSize < CONST_POOL_SIZE) c.const_pool[c.constSize++] = const_pool_type{first, c.triple};
+  if (t.constSize < CONST_POOL_SIZE) t.const_pool[t.constSize++] = const_pool_type{first, t.triple};
   return 0;
 }
 
-int emit(Compilation &c, Opcode opcode, int prefix1, int first, int prefix2, int second) {
-  int shared = redundant(c, opcode, first, second);
+int emit(CodeTable &t, Opcode opcode, int prefix1, int first, int prefix2, int second) {
+  int shared = redundant(t, opcode, first, second);
   if (shared > 0) return shared;
-  if (c.triple >= CODE_SIZE) {
-    fatal(c, "code table is too large\n");
+  if (t.triple >= CODE_SIZE) {
+    t.full->table_full("code table is too large\n");
     return CODE_SIZE;
   }
-  int t = c.triple++;
-  c.code[t] = code_type{opcode, static_cast<char>(prefix1), static_cast<char>(prefix2), first, second};
-  c.emitted_by[t] = c.construct ? *c.construct : unitc::Span{};
-  return t;
+  int k = t.triple++;
+  t.code[k] = code_type{opcode, static_cast<char>(prefix1), static_cast<char>(prefix2), first, second};
+  t.emitted_by[k] = t.construct ? *t.construct : unitc::Span{};
+  return k;
 }
 
 static bool in_table(int trip) { return trip >= 1 && trip < CODE_SIZE; }
 
-void backpatch(Compilation &c, int trip, int val) {
-  if (in_table(trip)) c.code[trip].second = val;
+void backpatch(CodeTable &t, int trip, int val) {
+  if (in_table(trip)) t.code[trip].second = val;
 }
 
-void backpatch1(Compilation &c, int trip, int val) {
-  if (in_table(trip)) c.code[trip].first = val;
+void backpatch1(CodeTable &t, int trip, int val) {
+  if (in_table(trip)) t.code[trip].first = val;
 }
 
-void code_reset(Compilation &c) {
-  c.code[0].opcode = Opcode::none;
-  c.showStart = 1;
-  c.triple = 1;
-  c.constSize = 0;
+void code_reset(CodeTable &t) {
+  t.code[0].opcode = Opcode::none;
+  t.showStart = 1;
+  t.triple = 1;
+  t.constSize = 0;
 }

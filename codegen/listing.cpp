@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "codegen/code.h"
-#include "compiler/compilation.h"
 
 // Appends one triple's line, laid out as "%4d: %-8s %c%-3d %c%-3d\n". A
 // prefix of code 0 (an erroneous operand) is written as that byte.
@@ -27,11 +26,11 @@ static void list_triple(Listing &out, int t, const code_type &c) {
   out.bytes(line, static_cast<size_t>(q - line));
 }
 
-void dumpcode(Compilation &c) {
-  c.out.chr('\n');
-  for (int t = c.showStart; t < c.triple; ++t) {
-    list_triple(c.out, t, c.code[t]);
-    if (c.listed_line[t] == 0) c.listed_line[t] = c.line;
+void list_pending(CodeTable &t, Listing &out, int line) {
+  out.chr('\n');
+  for (int k = t.showStart; k < t.triple; ++k) {
+    list_triple(out, k, t.code[k]);
+    if (t.listed_line[k] == 0) t.listed_line[k] = line;
   }
-  c.showStart = c.triple;
+  t.showStart = t.triple;
 }

@@ -13,7 +13,7 @@ namespace {
 // operand in error carries.
 std::string unit_name(const Compilation &c, int u) {
   if (u <= 0 || u >= SYMTAB_SIZE) return "";
-  return c.symtab[u].name;
+  return c.symbols.symtab[u].name;
 }
 
 Span between(const YYLTYPE &first, const YYLTYPE &last) { return Span{first.begin, last.end}; }
@@ -33,7 +33,7 @@ void complete_declaration(const Compilation &c, int k) {
   int id = c.analysis->declaration_of[k];
   if (id < 0) return;
   unitc::Declaration &d = c.analysis->data.declarations[id];
-  const symtab_type &e = c.symtab[k];
+  const symtab_type &e = c.symbols.symtab[k];
   switch (d.kind) {
     case unitc::SymbolKind::procedure:
       d.entry = e.sym.proc.base;
@@ -54,7 +54,7 @@ void complete_declaration(const Compilation &c, int k) {
 
 // Entries above `size` are about to be discarded (or the compilation is
 // over): their declarations take their final data.
-void complete_entries_above(Compilation &c, int size) {
+void complete_entries_above(const Compilation &c, int size) {
   for (int k = size + 1; k <= c.analysis->recorded_size && k < SYMTAB_SIZE; ++k) {
     complete_declaration(c, k);
     c.analysis->declaration_of[k] = -1;
@@ -62,8 +62,16 @@ void complete_entries_above(Compilation &c, int size) {
 }
 
 // The end of the input read so far.
-unitc::Position read_position(const Compilation &c) {
-  return unitc::Position{c.line, static_cast<int>(c.offset - c.line_start) + 1};
+unitc::Position read_position(const Scanner &s) {
+  return unitc::Position{s.line, static_cast<int>(s.offset - s.line_start) + 1};
+}
+
+// The place of the identifier of `length` bytes that the scanner's match
+// just consumed, not counting the blank the match may have taken along.
+YYLTYPE identifier_place(const Scanner &s, size_t length) {
+  int end = static_cast<int>(s.offset - s.held_blank - s.line_start) + 1;
+  return YYLTYPE{unitc::Position{s.line, end - static_cast<int>(length)},
+                 unitc::Position{s.line, end}};
 }
 
 }  // namespace
@@ -83,15 +91,14 @@ unitc::Analysis finish_analysis(Compilation &c) {
   if (!c.analysis) return {};
   AnalysisRecorder &r = *c.analysis;
   complete_entries_above(c, 1);
-  unitc::Position end = read_position(c);
+  unitc::Position end = read_position(c.scan);
   for (unitc::Scope &s : r.data.scopes)
     if (s.extent.end.line == 0) s.extent.end = end;
   return std::move(r.data);
 }
 
-void AnalysisRecorder::name(Compilation &c, int k, int length) {
-  YYLTYPE span;
-  locate_token(c, span, length);
+void AnalysisRecorder::name(const Compilation &c, int k, std::string_view spelling) {
+  YYLTYPE span = identifier_place(c.scan, spelling.size());
   // The program's name is the identifier right after PROGRAM, which is
   // still the last token read.
   if (program_keyword.begin.line != 0) {
@@ -102,24 +109,25 @@ void AnalysisRecorder::name(Compilation &c, int k, int length) {
   unitc::Occurrence o;
   o.span = span;
   o.declaration = k > 0 && k < SYMTAB_SIZE ? declaration_of[k] : -1;
-  o.spelling.assign(c.id_text, static_cast<size_t>(length));
+  o.spelling.assign(spelling);
   data.occurrences.push_back(std::move(o));
 }
 
-void AnalysisRecorder::program_heading(Compilation &c) {
+void AnalysisRecorder::program_heading(const Compilation &c) {
   if (!c.lookahead) return;
   program_keyword = *c.lookahead;
   data.scopes[0].extent.begin = program_keyword.begin;
 }
 
-void AnalysisRecorder::declaration(Compilation &c, const YYLTYPE &where) {
-  if (c.symsize <= recorded_size) return;  // rejected, or the table was full
-  int k = c.symsize;
+void AnalysisRecorder::declaration(const Compilation &c, const YYLTYPE &where) {
+  const SymbolTable &t = c.symbols;
+  if (t.symsize <= recorded_size) return;  // rejected, or the table was full
+  int k = t.symsize;
   recorded_size = k;
-  const symtab_type &e = c.symtab[k];
+  const symtab_type &e = t.symtab[k];
   unitc::Declaration d;
   d.kind = static_cast<unitc::SymbolKind>(e.type);
-  d.name = c.spelling[k];
+  d.name = t.spelling[k];
   d.normalized = e.name;
   d.scope = d.kind == unitc::SymbolKind::procedure ? 0 : scope;
   d.span = where;
@@ -136,12 +144,12 @@ void AnalysisRecorder::declaration(Compilation &c, const YYLTYPE &where) {
   o->is_declaration = true;
 }
 
-void AnalysisRecorder::procedure_start(Compilation &c) {
-  program_declarations_end(c.construct->end);
-  procedure_heading = c.lookahead ? c.lookahead->begin : c.construct->end;
+void AnalysisRecorder::procedure_start(const Compilation &c, const YYLTYPE &construct) {
+  program_declarations_end(construct.end);
+  procedure_heading = c.lookahead ? c.lookahead->begin : construct.end;
 }
 
-void AnalysisRecorder::procedure(Compilation &c, const YYLTYPE &where) {
+void AnalysisRecorder::procedure(const Compilation &c, const YYLTYPE &where) {
   int before = static_cast<int>(data.declarations.size());
   declaration(c, where);
   bool entered = static_cast<int>(data.declarations.size()) > before;
@@ -154,21 +162,21 @@ void AnalysisRecorder::procedure(Compilation &c, const YYLTYPE &where) {
   data.scopes.push_back(s);
 }
 
-void AnalysisRecorder::procedure_body(Compilation &c) {
+void AnalysisRecorder::procedure_body(const YYLTYPE &construct) {
   unitc::Scope &s = data.scopes[scope];
-  if (!s.has_var_part) s.var_insert = c.construct->end;
+  if (!s.has_var_part) s.var_insert = construct.end;
 }
 
-void AnalysisRecorder::procedure_end(Compilation &c) {
-  complete_entries_above(c, c.scope_cut);
-  recorded_size = c.scope_cut;
-  data.scopes[scope].extent = *c.construct;
+void AnalysisRecorder::procedure_end(const Compilation &c, const YYLTYPE &construct) {
+  complete_entries_above(c, c.decl.scope_cut);
+  recorded_size = c.decl.scope_cut;
+  data.scopes[scope].extent = construct;
   scope = 0;
 }
 
-void AnalysisRecorder::var_group(Compilation &c) {
+void AnalysisRecorder::var_group(const YYLTYPE &construct) {
   unitc::Scope &s = data.scopes[scope];
-  s.var_insert = c.construct->end;
+  s.var_insert = construct.end;
   s.has_var_part = true;
 }
 
@@ -178,12 +186,12 @@ void AnalysisRecorder::program_declarations_end(unitc::Position where) {
   if (!data.scopes[0].has_var_part) data.scopes[0].var_insert = where;
 }
 
-void AnalysisRecorder::program_end(Compilation &c) { data.scopes[0].extent = *c.construct; }
+void AnalysisRecorder::program_end(const YYLTYPE &construct) { data.scopes[0].extent = construct; }
 
-void AnalysisRecorder::combined(Compilation &c, int left_unit, int right_unit, int unit,
-                                const YYLTYPE &op) {
+void AnalysisRecorder::combined(const Compilation &c, int left_unit, int right_unit, int unit,
+                                const YYLTYPE &op, const YYLTYPE &construct) {
   unitc::ExpressionUnit x;
-  x.span = *c.construct;
+  x.span = construct;
   x.op = op;
   x.unit = unit_name(c, unit);
   // The check lets "number" take the other operand's unit.
@@ -195,39 +203,42 @@ void AnalysisRecorder::combined(Compilation &c, int left_unit, int right_unit, i
   data.expressions.push_back(std::move(x));
 }
 
-void AnalysisRecorder::cast(Compilation &c, YYSTYPE value, const YYLTYPE &braces) {
+void AnalysisRecorder::cast(const Compilation &c, const Operand &value, const YYLTYPE &braces,
+                            const YYLTYPE &construct) {
   unitc::ExpressionUnit x;
-  x.span = *c.construct;
+  x.span = construct;
   x.op = braces;
-  x.unit = unit_name(c, value.uval);
+  x.unit = unit_name(c, value.unit);
   data.expressions.push_back(std::move(x));
 }
 
-void AnalysisRecorder::parenthesized(Compilation &c, YYSTYPE value, const YYLTYPE &open,
-                                     const YYLTYPE &close) {
+void AnalysisRecorder::parenthesized(const Compilation &c, const Operand &value,
+                                     const YYLTYPE &open, const YYLTYPE &close) {
   unitc::ExpressionUnit x;
   x.span = between(open, close);
   x.op = x.span;
-  x.unit = unit_name(c, value.uval);
+  x.unit = unit_name(c, value.unit);
   data.expressions.push_back(std::move(x));
 }
 
-void AnalysisRecorder::assignment(Compilation &c, int k, YYSTYPE value, const YYLTYPE &name,
-                                  const YYLTYPE &subscript, const YYLTYPE &expression) {
+void AnalysisRecorder::assignment(const Compilation &c, const Name &target, const Operand &value,
+                                  const YYLTYPE &name, const YYLTYPE &subscript,
+                                  const YYLTYPE &expression) {
+  int k = target.entry;
   unitc::Assignment a;
   a.target = between(name, subscript);
   a.value = expression;
-  const symtab_type &s = c.symtab[k];
+  const symtab_type &s = c.symbols.symtab[k];
   if (k > 0 && (s.type == KIND_VAR || s.type == KIND_FORMAL)) a.target_unit = unit_name(c, s.unit);
-  a.value_unit = unit_name(c, value.uval);
+  a.value_unit = unit_name(c, value.unit);
   data.assignments.push_back(std::move(a));
 }
 
 void AnalysisRecorder::argument(const YYLTYPE &where) { arguments.push_back(where); }
 
-void AnalysisRecorder::call(Compilation &c, const YYLTYPE &name) {
+void AnalysisRecorder::call(const YYLTYPE &name, const YYLTYPE &construct) {
   unitc::Call k;
-  k.span = *c.construct;
+  k.span = construct;
   k.name = name;
   const unitc::Occurrence *o = occurrence_at(*this, name);
   if (o && o->declaration >= 0 &&

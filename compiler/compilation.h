@@ -1,21 +1,20 @@
-// One compilation: everything a translation reads and changes, from the
-// scanner's position to the tables and the listing, belongs to one
-// Compilation object, which the entry point creates for each program. The
-// scanner and the parser receive it as a parameter, every action and table
-// operation takes it as its first argument; nothing is global.
-//
-// Each subsystem declares its own part of the state beside its functions
-// (ScanState in the scanner, ActionState with the actions, SymbolState and
-// CodeState with their tables); the object joins them.
+// One compilation: the entry point creates one Compilation object for each
+// program. It holds the parts of a translation as members: the listing and
+// the diagnostics, the scanner, the symbol table, the code table and the
+// declaration actions' state. Each part knows only itself and the narrow
+// interfaces it is given (the scanner asks its client to look names up and
+// to list the pending triples; a full table tells its reporter); the
+// compilation implements those interfaces and wires the parts together.
+// Only the grammar's actions and the entry point see the whole.
 #pragma once
 #include <memory>
-#include <vector>
+#include <string_view>
 
 #include "codegen/code.h"
+#include "grammar.hpp"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "parser/actions.h"
-#include "parser/semantic.h"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
@@ -27,36 +26,52 @@ struct AnalysisRecorderDelete {
   void operator()(AnalysisRecorder *r) const;
 };
 
-struct Compilation : ScanState, SymbolState, CodeState, ActionState {
+struct Compilation final : TableFullReporter, ScannerClient {
+  Compilation();
+  Compilation(const Compilation &) = delete;
+  Compilation &operator=(const Compilation &) = delete;
+
   Listing out;
   DiagnosticLog diagnostics;
-  // The location of the rule being reduced (the parser's own variable,
-  // which it sets just before the rule's action runs): the construct that
-  // the triples an action emits belong to.
-  const YYLTYPE *construct;
-  // The location of the token the scanner returned last (the parser's
-  // lookahead once it has read one), for diagnostics that have no better
-  // place.
-  const YYLTYPE *lookahead;
+  Scanner scan;
+  SymbolTable symbols;
+  CodeTable code;
+  Declarations decl;
+  // The location and value of the token the scanner returned last (the
+  // parser's lookahead once it has read one: the parser's own variables),
+  // for diagnostics that have no better place.
+  const YYLTYPE *lookahead = nullptr;
+  const YYSTYPE *lookahead_value = nullptr;
   YYLTYPE token_span() const { return lookahead ? *lookahead : YYLTYPE{}; }
   // The parser's stacks once they outgrow their first 200 entries, held
   // here so that a compilation that stops in the middle still frees them.
-  void *parser_stacks[2];
+  void *parser_stacks[2] = {};
   // The analysis for editors, while one is being recorded.
   std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
+
+  // A full table: "Fatal Error" at the token being read, then the triples
+  // not yet listed.
+  void table_full(std::string_view message) override;
+  // The scanner's lookup of an identifier, and its line ends.
+  int lookup(std::string_view spelling, char (&normalized)[8]) override;
+  void line_end(int line) override;
 };
+
+// One compilation of the source `reader` gives, the listing going to
+// `sink` (unitc::compile, with the reader of its Source).
+unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
+                             const unitc::CompileOptions &options = {});
 
 // The compiler's diagnostics with their places. All of them print to the
 // listing, so each message stands right below the source text that caused
 // it; none of them stops the compilation.
 
-// A full table (symbol table or code table), at the token being read: the
-// message, then the triples not yet listed.
-void fatal(Compilation &c, const char *s);
-// A semantic error found while translating.
-void error(Compilation &c, const YYLTYPE &where, const char *s);
+// A semantic error found while translating. `detail`: the message with the
+// names or units at fault, for the structured results (empty: the message).
+void error(Compilation &c, const YYLTYPE &where, std::string_view s, std::string_view detail = {});
 // A questionable construct that is still translated.
-void warning(Compilation &c, const YYLTYPE &where, const char *s);
+void warning(Compilation &c, const YYLTYPE &where, std::string_view s,
+             std::string_view detail = {});
 
 // The parser's stacks once they outgrow their first entries: allocated and
 // freed through the compilation (see parser_stacks).
@@ -67,6 +82,6 @@ void parser_stack_free(Compilation &c, void *block);
 // stand when its body opens, for the results.
 void remember_procedure(Compilation &c, int p);
 
-// The parser's report of a syntax error or of its exhausted stack, at the
-// lookahead token; printed directly behind the echo of that token.
+// The parser's report of its exhausted stack, at the lookahead token;
+// printed directly behind the echo of that token.
 void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);

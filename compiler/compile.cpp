@@ -5,30 +5,30 @@
 
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
-#include "grammar.hpp"
 
 namespace {
 
 using unitc::SymbolKind;
 
-// A table entry's kind code becomes the public kind by value.
-static_assert(static_cast<int>(SymbolKind::none) == KIND_NONE);
-static_assert(static_cast<int>(SymbolKind::unit) == KIND_UNIT);
-static_assert(static_cast<int>(SymbolKind::constant) == KIND_CONST);
-static_assert(static_cast<int>(SymbolKind::procedure) == KIND_PROC);
-static_assert(static_cast<int>(SymbolKind::variable) == KIND_VAR);
-static_assert(static_cast<int>(SymbolKind::formal) == KIND_FORMAL);
+// The table's kind codes are the public kinds' values, so that an entry's
+// kind converts by a cast.
+static_assert(KIND_NONE == static_cast<int>(SymbolKind::none) &&
+              KIND_UNIT == static_cast<int>(SymbolKind::unit) &&
+              KIND_CONST == static_cast<int>(SymbolKind::constant) &&
+              KIND_PROC == static_cast<int>(SymbolKind::procedure) &&
+              KIND_VAR == static_cast<int>(SymbolKind::variable) &&
+              KIND_FORMAL == static_cast<int>(SymbolKind::formal));
 
-unitc::Symbol symbol_of(const Compilation &c, int k) {
-  const symtab_type &e = c.symtab[k];
+unitc::Symbol symbol_of(const SymbolTable &t, int k) {
+  const symtab_type &e = t.symtab[k];
   unitc::Symbol s;
   s.kind = static_cast<SymbolKind>(e.type >= KIND_NONE && e.type <= KIND_FORMAL ? e.type : 0);
-  s.name = c.spelling[k];
+  s.name = t.spelling[k];
   s.normalized = e.name;
-  s.unit = (e.unit >= 0 && e.unit < SYMTAB_SIZE) ? c.symtab[e.unit].name : "";
+  s.unit = (e.unit >= 0 && e.unit < SYMTAB_SIZE) ? t.symtab[e.unit].name : "";
   s.index = k;
   s.nesting = e.nesting;
-  s.declared = c.declared[k];
+  s.declared = t.declared[k];
   switch (s.kind) {
     case SymbolKind::constant: s.value = e.sym.cons.value; break;
     case SymbolKind::variable:
@@ -46,17 +46,18 @@ unitc::Operand operand(char prefix, int value) { return unitc::Operand{prefix, v
 
 // The tables as data, once the parse is over.
 void collect_results(const Compilation &c, unitc::Result &r) {
-  for (int t = 1; t < c.triple && t < CODE_SIZE; ++t) {
-    const code_type &k = c.code[t];
+  const CodeTable &code = c.code;
+  for (int t = 1; t < code.triple && t < CODE_SIZE; ++t) {
+    const code_type &k = code.code[t];
     r.code.push_back(unitc::Triple{k.opcode, operand(k.prefix1, k.first), operand(k.prefix2, k.second),
-                                   c.listed_line[t], c.emitted_by[t]});
+                                   code.listed_line[t], code.emitted_by[t]});
   }
-  r.main_entry = c.main_entry;
-  for (int k = 1; k <= c.symsize; ++k) r.globals.push_back(symbol_of(c, k));
-  r.procedures = c.procedures;
+  r.main_entry = c.decl.main_entry;
+  for (int k = 1; k <= c.symbols.symsize; ++k) r.globals.push_back(symbol_of(c.symbols, k));
+  r.procedures = c.decl.procedures;
   r.diagnostics = c.diagnostics.items;
   r.diagnostics_omitted = c.diagnostics.omitted;
-  r.runnable = r.status == 0 && c.diagnostics.only_warnings && c.main_entry > 0;
+  r.runnable = r.status == 0 && c.diagnostics.only_warnings && c.decl.main_entry > 0;
 }
 
 // Frees what a compilation holds outside its own storage, also when it
@@ -64,7 +65,7 @@ void collect_results(const Compilation &c, unitc::Result &r) {
 struct Closer {
   Compilation &c;
   ~Closer() {
-    scanner_close(c);
+    scanner_close(c.scan);
     for (void *&block : c.parser_stacks) {
       std::free(block);
       block = nullptr;
@@ -93,20 +94,21 @@ void parser_stack_free(Compilation &c, void *block) {
 
 void remember_procedure(Compilation &c, int p) {
   unitc::Procedure pr;
-  const proc_type &e = c.symtab[p].sym.proc;
-  pr.name = c.spelling[p];
+  const SymbolTable &t = c.symbols;
+  const proc_type &e = t.symtab[p].sym.proc;
+  pr.name = t.spelling[p];
   pr.index = p;
   pr.entry = e.base;
   pr.num_args = e.num_args;
   pr.local_space = e.local_space;
-  for (int k = p + 1; k <= c.symsize; ++k) pr.frame.push_back(symbol_of(c, k));
-  c.procedures.push_back(std::move(pr));
+  for (int k = p + 1; k <= t.symsize; ++k) pr.frame.push_back(symbol_of(t, k));
+  c.decl.procedures.push_back(std::move(pr));
 }
 
-namespace unitc {
-
-Result compile(Source source, ListingSink sink, const CompileOptions &options) {
-  Result r;
+unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
+                             const unitc::CompileOptions &options) {
+  using unitc::ListingSink;
+  unitc::Result r;
   auto c = std::make_unique<Compilation>();
   switch (sink.kind) {
     case ListingSink::Kind::none: break;
@@ -114,17 +116,15 @@ Result compile(Source source, ListingSink sink, const CompileOptions &options) {
     case ListingSink::Kind::stdout_stream: c->out.to_stdout(); break;
     case ListingSink::Kind::callback: c->out.to_callback(std::move(sink.callback)); break;
   }
-  c->from_bytes = source.file == nullptr;
-  c->file = source.file;
-  c->bytes = source.text;
+  c->scan.reader = &reader;
   if (options.analysis) start_analysis(*c);
   try {
     Closer closer{*c};
-    scanner_open(*c);
+    scanner_open(c->scan);
     // The tables are ready before the first token, so a source that lacks
     // its PROGRAM heading still numbers its triples from 1 and knows "number".
     basicinit(*c);
-    r.status = yyparse(*c, c->scanner);
+    r.status = yyparse(*c, c->scan.flex);
     c->out.flush();
   } catch (CompilationStopped &stop) {
     r.status = stop.status;
@@ -141,6 +141,17 @@ Result compile(Source source, ListingSink sink, const CompileOptions &options) {
   collect_results(*c, r);
   r.analysis = finish_analysis(*c);
   return r;
+}
+
+namespace unitc {
+
+Result compile(Source source, ListingSink sink, const CompileOptions &options) {
+  if (source.file != nullptr) {
+    StreamReader reader(source.file);
+    return compile_source(reader, std::move(sink), options);
+  }
+  BytesReader reader(source.text);
+  return compile_source(reader, std::move(sink), options);
 }
 
 }  // namespace unitc

@@ -2,6 +2,7 @@
 // text that caused it, and recorded with its kind and place for callers
 // that want them as data. None of them stops the compilation.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "listing/listing.h"
@@ -17,20 +18,40 @@ struct DiagnosticLog {
   std::vector<unitc::Diagnostic> items;
   size_t omitted = 0;
   bool only_warnings = true;  // of all reported, kept or not
+  // Counts a diagnostic of `kind`; true when it is to be kept.
+  bool count(unitc::DiagnosticKind kind) {
+    if (kind != unitc::DiagnosticKind::warning) only_warnings = false;
+    if (items.size() < DIAGNOSTIC_LIMIT) return true;
+    ++omitted;
+    return false;
+  }
+};
+
+// What a full table (the symbol table, the code table) tells: the
+// compilation reports it as a "Fatal Error" at the token being read, lists
+// the triples not yet listed, and goes on.
+class TableFullReporter {
+ public:
+  virtual void table_full(std::string_view message) = 0;
+
+ protected:
+  ~TableFullReporter() = default;
 };
 
 // Prints a diagnostic into the listing and records it. The framing:
 //   error          "\nError: %s\n"
 //   warning        "\nWarning: %s\n"
 //   table_overflow "\nFatal Error: %s\n" (a full symbol or code table)
-void report(Listing &out, DiagnosticLog &log, unitc::DiagnosticKind kind, const char *message,
-            unitc::Span where);
+// `detail` is the recorded message with what the listing leaves out (see
+// unitc::Diagnostic); empty when it would say no more than `message`.
+void report(Listing &out, DiagnosticLog &log, unitc::DiagnosticKind kind, std::string_view message,
+            unitc::Span where, std::string_view detail = {});
 
 // The parser's own reports, "%s\n" directly behind the echo of the token
 // it stopped at: "syntax error", and "memory exhausted" (its stack is full,
 // recorded as a table_overflow).
 void report_from_parser(Listing &out, DiagnosticLog &log, unitc::DiagnosticKind kind,
-                        const char *message, unitc::Span where);
+                        std::string_view message, unitc::Span where, std::string_view detail = {});
 
 // The one warning with a framing of its own: "\nWARNING: null declaration\n".
 void report_null_declaration(Listing &out, DiagnosticLog &log, unitc::Span where);

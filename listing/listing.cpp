@@ -101,7 +101,9 @@ char *put_int(char *to, int v, int width, bool left) {
 }
 
 void Listing::int_field(int v, int width, bool left) {
-  char text[12 + 16];
+  // 12 characters of number and 16 of padding at most; the rest is room
+  // that keeps GCC's bounds check quiet about bytes()'s 16-byte moves.
+  char text[48];
   if (width > 16) width = 16;  // no column of the listings is that wide
   bytes(text, static_cast<size_t>(put_int(text, v, width, left) - text));
 }

@@ -45,9 +45,16 @@ class Listing {
     }
     char *to = buf_ + len_;
     len_ += n;
-    // Most pieces are a token of a few bytes: a short loop beats a call.
-    if (n <= 16) {
+    // Most pieces are a token of a few bytes, or a message of a few dozen:
+    // a short loop, or two overlapping moves of fixed size, beat a call.
+    if (n < 8) {
       for (size_t i = 0; i < n; ++i) to[i] = p[i];
+    } else if (n <= 16) {
+      std::memcpy(to, p, 8);
+      std::memcpy(to + n - 8, p + n - 8, 8);
+    } else if (n <= 32) {
+      std::memcpy(to, p, 16);
+      std::memcpy(to + n - 16, p + n - 16, 16);
     } else {
       std::memcpy(to, p, n);
     }

@@ -1,9 +1,11 @@
 // The translation actions called from the grammar's rules, one source per
 // concern: declarations (decl_actions.cpp), statements (stmt_actions.cpp),
 // expressions, conditions and units (expr_actions.cpp). Each takes the
-// compilation first; `where` arguments are the places their diagnostics
-// point at.
+// compilation first; a name comes as its value with its place (the
+// token's location), and `where` arguments are the places their
+// diagnostics point at.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "codegen/code.h"
@@ -13,93 +15,112 @@
 struct Compilation;
 
 // What the declaration actions remember between the rules of a construct.
-struct ActionState {
+struct Declarations {
   // First entry of the variable group being declared; the group is the
   // entries from here to symsize.
-  int var_start;
+  int var_start = 0;
   // The constant being declared; 0 when its name was not entered, so that
   // the actions completing it store nothing.
-  int const_entry;
+  int const_entry = 0;
   // Whether the procedure being declared got an entry. A rejected one is
   // still parsed in full, but records nothing in any procedure entry.
-  bool proc_entered;
+  bool proc_entered = false;
   // Table size to cut back to when the procedure ends.
-  int scope_cut;
+  int scope_cut = 0;
   // `proc` as it was before a rejected procedure's heading.
-  int proc_before_rejected;
+  int proc_before_rejected = 0;
   // The first triple of the main program's code; 0 until its body opens.
-  int main_entry;
+  int main_entry = 0;
   // Each entered procedure as its body opened: its entry and its frame.
   std::vector<unitc::Procedure> procedures;
 };
 
-// ---- Declarations and the program frame ----
+// ---- Messages ----
 
+// The spelling of an identifier (see the scanner's spelling_of).
+std::string_view spelling_of(const Compilation &c, const Name &name);
+// An error about the identifier `name`; the detail quotes it as spelled:
+// undefined constant name 'd'.
+void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, Name name);
+
+// ---- Declarations and the program frame ----
+// An action's `construct` is the location of the rule being reduced (@$).
+
+// Resets the tables for a new program (the symbol table holds only
+// "number", the code table nothing).
+void basicinit(Compilation &c);
 // Before the main program's statements: the symbol-table listing.
-void open_main_program(Compilation &c);
+void open_main_program(Compilation &c, const YYLTYPE &construct);
 // End of the program: the success line, the final "RET" and both listings
 // of the code (what is pending, then the whole table).
-void finish_program(Compilation &c);
-// A unit name (`k` its lookup result): entered unless already declared at
-// this level. Its aliases refer to it.
-void declare_unit(Compilation &c, int k, const YYLTYPE &where);
-void declare_alias(Compilation &c, int k, const YYLTYPE &where);
+void finish_program(Compilation &c, const YYLTYPE &construct);
+// A unit name: entered unless already declared at this level. Its aliases
+// refer to it.
+void declare_unit(Compilation &c, Name name, const YYLTYPE &place);
+void declare_alias(Compilation &c, Name name, const YYLTYPE &place);
 // A constant's name; the following actions complete this entry.
-void declare_const(Compilation &c, int k, const YYLTYPE &where);
+void declare_const(Compilation &c, Name name, const YYLTYPE &place);
 void set_const_value(Compilation &c, int value);
 void set_const_unit(Compilation &c, int u);
 // A constant defined by the name of another constant.
-void copy_const(Compilation &c, int k, const YYLTYPE &where);
-// Unit specifications: `name` (a unit or an alias) and `name.unit`.
-int unit_named(Compilation &c, int k, const YYLTYPE &where);
-int unit_of_name(Compilation &c, int k, const YYLTYPE &where);
+void copy_const(Compilation &c, Name name, const YYLTYPE &place);
+// Unit specifications: `name` (a unit or an alias) and `name.unit`. Each
+// returns the index of the unit's entry.
+int unit_named(Compilation &c, Name name, const YYLTYPE &place);
+int unit_of_name(Compilation &c, Name name, const YYLTYPE &place);
 // A group of variables sharing one type: its start, each name, its type.
 void begin_var_group(Compilation &c);
-void declare_var(Compilation &c, int k, const YYLTYPE &where);
-void finish_var_group(Compilation &c, YYSTYPE type);
-YYSTYPE array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where);
-YYSTYPE scalar_type(int u);
-YYSTYPE constant_bound(Compilation &c, YYSTYPE ident, const YYLTYPE &where);
+void declare_var(Compilation &c, Name name, const YYLTYPE &place);
+void finish_var_group(Compilation &c, VarType type, const YYLTYPE &construct);
+VarType array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where);
+VarType scalar_type(int u);
+// A named array bound: the constant's value; for any other name an error,
+// and the bound is the name's entry number.
+int constant_bound(Compilation &c, Name name, const YYLTYPE &place);
 // A stray semicolon where the procedure part begins.
 void null_declaration(Compilation &c, const YYLTYPE &where);
 // A procedure: its start, its name (returns the entry index), each formal,
 // the start of its body (after its declarations), its end.
-void begin_procedure(Compilation &c);
-int declare_procedure(Compilation &c, int k, const YYLTYPE &where);
-void declare_formal(Compilation &c, int k, const YYLTYPE &where);
-void open_procedure_body(Compilation &c, int p);
-void end_procedure(Compilation &c);
+void begin_procedure(Compilation &c, const YYLTYPE &construct);
+int declare_procedure(Compilation &c, Name name, const YYLTYPE &place);
+void declare_formal(Compilation &c, Name name, const YYLTYPE &place);
+void open_procedure_body(Compilation &c, int p, const YYLTYPE &construct);
+void end_procedure(Compilation &c, const YYLTYPE &construct);
 
 // ---- Statements ----
 
-void translate_assignment(Compilation &c, int k, YYSTYPE subscript, YYSTYPE value,
-                          const YYLTYPE &name, const YYLTYPE &assign_op);
-void translate_argument(Compilation &c, int k, const YYLTYPE &where);
+void translate_assignment(Compilation &c, Name target, Operand subscript, Operand value,
+                          const YYLTYPE &place, const YYLTYPE &assign_op);
+void translate_argument(Compilation &c, Name name, const YYLTYPE &place);
 // A call, with or without an argument list.
-void translate_call(Compilation &c, int k, const YYLTYPE &where);
+void translate_call(Compilation &c, Name name, const YYLTYPE &place, const YYLTYPE &construct);
 // If: the "JUMP" over the else-branch (returns its number), the end of the
 // else-branch (returns the else-branch's first triple), the end of the if.
 int emit_else_jump(Compilation &c);
 int finish_else(Compilation &c, int jump);
 void finish_if(Compilation &c, int condition_jump, int false_target);
 void finish_while(Compilation &c, int loop_start, int condition_jump);
-YYSTYPE start_for(Compilation &c, int k, YYSTYPE start, int direction, YYSTYPE limit,
-                  const YYLTYPE &counter);
-void finish_for(Compilation &c, YYSTYPE head);
+ForHead start_for(Compilation &c, Name counter, Operand start, int direction, Operand limit,
+                  const YYLTYPE &place);
+void finish_for(Compilation &c, ForHead head);
 
 // ---- Expressions, conditions and units ----
 
 // Combines two units: "number" fits any unit; two different units draw the
-// warning "unmatched units" (at `where`) and give "number".
+// warning "unmatched units" (at `where`; its detail names both) and give
+// "number".
 int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where);
-YYSTYPE translate_arith(Compilation &c, Opcode opcode, YYSTYPE left, YYSTYPE right,
-                        const YYLTYPE &op);
-YYSTYPE translate_literal(Compilation &c, int value, int u);
-YYSTYPE cast_operand(int u, YYSTYPE operand);
-YYSTYPE subscript(YYSTYPE index);
-YYSTYPE no_subscript();
-YYSTYPE translate_variable(Compilation &c, YYSTYPE ident, YYSTYPE subscript, const YYLTYPE &name);
+// An operator's triple; `op` is the operator, `construct` the whole
+// expression.
+Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
+                        const YYLTYPE &op, const YYLTYPE &construct);
+Operand translate_literal(Compilation &c, int value, int u);
+Operand cast_operand(int u, Operand operand);
+Operand subscript(Operand index);
+Operand no_subscript();
+// A variable or constant used in an expression. On an error the value is
+// the name's entry number, with unit 0 and prefix 0.
+Operand translate_variable(Compilation &c, Name name, Operand subscript, const YYLTYPE &place);
 // A comparison: a subtraction and the jump taken when the comparison is
 // false (target filled in later); returns the jump's number.
-int translate_comparison(Compilation &c, Opcode jump, YYSTYPE left, YYSTYPE right);
-
+int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right);

@@ -2,172 +2,194 @@
 // declared name, enter it, complete its entry and lay out storage cells.
 // Declarations emit no code but the "RET" at the end of each procedure and
 // of the program.
+#include <string>
+
 #include "codegen/code.h"
 #include "codegen/listing.h"
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "parser/operands.h"
 #include "symbols/symtab.h"
+
+std::string_view spelling_of(const Compilation &c, const Name &name) {
+  return spelling_of(c.scan, name);
+}
+
+void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, Name name) {
+  std::string detail(message);
+  detail += " '";
+  detail += spelling_of(c, name);
+  detail += '\'';
+  error(c, where, message, detail);
+}
+
+// The name and place that a store operation enters (at once: the view may
+// point into `name`).
+static DeclaredName declared(const Compilation &c, const Name &name, const YYLTYPE &place) {
+  return DeclaredName{spelling_of(c, name), place};
+}
 
 // The common test of every declared name: a name already declared at the
 // current level is reported and not entered.
-static bool is_duplicate(Compilation &c, int k, const YYLTYPE &where) {
-  if (c.symtab[k].nesting != c.nesting) return false;
-  error(c, where, "Duplicate declaration");
+static bool is_duplicate(Compilation &c, Name name, const YYLTYPE &place) {
+  if (entry_of(c, name).nesting != c.symbols.nesting) return false;
+  name_error(c, place, "Duplicate declaration", name);
   return true;
 }
 
-// Runs a store operation; true when it made an entry.
-static bool store(Compilation &c, void (*store_op)(Compilation &)) {
-  int before = c.symsize;
-  store_op(c);
-  return c.symsize != before;
+// Whether a store operation made an entry, from the table's size before it.
+static bool entered(const Compilation &c, int size_before) { return c.symbols.symsize != size_before; }
+
+void basicinit(Compilation &c) {
+  symbols_reset(c.symbols);
+  code_reset(c.code);
+  record_program_heading(c);
 }
 
-void open_main_program(Compilation &c) {
-  record_program_declarations_end(c, c.construct->end);
-  c.main_entry = c.triple;
-  dump_sym(c);
+void open_main_program(Compilation &c, const YYLTYPE &construct) {
+  record_program_declarations_end(c, construct.end);
+  c.decl.main_entry = next_triple(c.code);
+  dump_sym(c.symbols, c.out);
 }
 
-void finish_program(Compilation &c) {
+void finish_program(Compilation &c, const YYLTYPE &construct) {
   c.out.str("\n success \n");
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
-  record_program_end(c);
-  dumpcode(c);
-  c.showStart = 1;
-  dumpcode(c);
+  record_program_end(c, construct);
+  dumpcode(c.code, c.out, c.scan.line);
+  c.code.showStart = 1;
+  dumpcode(c.code, c.out, c.scan.line);
 }
 
 // ---- Units and aliases ----
 
-void declare_unit(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) {
-    store_unit(c);
-    record_declaration(c, where);
+void declare_unit(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) {
+    store_unit(c.symbols, declared(c, name, place));
+    record_declaration(c, place);
     return;
   }
   // The aliases that follow a rejected unit name belong to the unit of that
   // name when it is one; otherwise they stand for "number".
-  c.unit = c.symtab[k].type == KIND_UNIT ? c.symtab[k].unit : 1;
+  const symtab_type &e = entry_of(c, name);
+  c.symbols.unit = e.type == KIND_UNIT ? e.unit : 1;
 }
 
-void declare_alias(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) store_alias(c);
-  record_declaration(c, where);
+void declare_alias(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) store_alias(c.symbols, declared(c, name, place));
+  record_declaration(c, place);
 }
 
 // ---- Constants ----
 
-void declare_const(Compilation &c, int k, const YYLTYPE &where) {
-  c.const_entry = 0;
-  if (!is_duplicate(c, k, where) && store(c, store_cons)) c.const_entry = c.symsize;
-  record_declaration(c, where);
+void declare_const(Compilation &c, Name name, const YYLTYPE &place) {
+  c.decl.const_entry = 0;
+  if (!is_duplicate(c, name, place)) {
+    int before = c.symbols.symsize;
+    store_cons(c.symbols, declared(c, name, place));
+    if (entered(c, before)) c.decl.const_entry = c.symbols.symsize;
+  }
+  record_declaration(c, place);
 }
 
 void set_const_value(Compilation &c, int value) {
-  if (c.const_entry) c.symtab[c.const_entry].sym.cons.value = value;
+  if (c.decl.const_entry) c.symbols.symtab[c.decl.const_entry].sym.cons.value = value;
 }
 
 void set_const_unit(Compilation &c, int u) {
-  if (c.const_entry) c.symtab[c.const_entry].unit = u;
+  if (c.decl.const_entry) c.symbols.symtab[c.decl.const_entry].unit = u;
 }
 
-void copy_const(Compilation &c, int k, const YYLTYPE &where) {
-  if (k == 0) {
-    error(c, where, "undefined constant name");
-  } else if (c.symtab[k].type == KIND_CONST) {
-    if (c.const_entry) {
-      c.symtab[c.const_entry].sym.cons.value = c.symtab[k].sym.cons.value;
-      c.symtab[c.const_entry].unit = c.symtab[k].unit;
+void copy_const(Compilation &c, Name name, const YYLTYPE &place) {
+  const symtab_type &source = entry_of(c, name);
+  if (name.entry == 0) {
+    name_error(c, place, "undefined constant name", name);
+  } else if (source.type == KIND_CONST) {
+    if (c.decl.const_entry) {
+      symtab_type &e = c.symbols.symtab[c.decl.const_entry];
+      e.sym.cons.value = source.sym.cons.value;
+      e.unit = source.unit;
     }
   } else {
-    error(c, where, "must use constant");
+    name_error(c, place, "must use constant", name);
   }
 }
 
 // ---- Unit specifications ----
 
-int unit_named(Compilation &c, int k, const YYLTYPE &where) {
-  if (k == 0) {
-    error(c, where, "undefined unit name");
+int unit_named(Compilation &c, Name name, const YYLTYPE &place) {
+  if (name.entry == 0) {
+    name_error(c, place, "undefined unit name", name);
     return 1;
   }
-  if (c.symtab[k].type == KIND_UNIT) return c.symtab[k].unit;  // an alias gives its unit
-  error(c, where, "must specify units");
+  const symtab_type &e = entry_of(c, name);
+  if (e.type == KIND_UNIT) return e.unit;  // an alias gives its unit
+  name_error(c, place, "must specify units", name);
   return 1;
 }
 
-int unit_of_name(Compilation &c, int k, const YYLTYPE &where) {
-  if (k == 0) {
-    error(c, where, "undefined variable name");
+int unit_of_name(Compilation &c, Name name, const YYLTYPE &place) {
+  if (name.entry == 0) {
+    name_error(c, place, "undefined variable name", name);
     return 1;
   }
-  if (c.symtab[k].type == KIND_PROC) {
-    error(c, where, "must specify units, not a procedure name");
+  const symtab_type &e = entry_of(c, name);
+  if (e.type == KIND_PROC) {
+    name_error(c, place, "must specify units, not a procedure name", name);
     return 1;
   }
-  return c.symtab[k].unit;
+  return e.unit;
 }
 
 // ---- Variables and arrays ----
 
-void begin_var_group(Compilation &c) { c.var_start = c.symsize + 1; }
+void begin_var_group(Compilation &c) { c.decl.var_start = c.symbols.symsize + 1; }
 
-void declare_var(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) store_var(c);
-  record_declaration(c, where);
+void declare_var(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) store_var(c.symbols, declared(c, name, place));
+  record_declaration(c, place);
 }
 
-YYSTYPE array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
-  YYSTYPE t{};
-  t.low_or_forid = low;
+VarType array_type(Compilation &c, int low, int high, int u, const YYLTYPE &where) {
+  VarType t{0, u, low};
   if (high >= low) {
-    t.ival = add_cells(sub_cells(high, low), 1);
+    t.size = add_cells(sub_cells(high, low), 1);
   } else {
     error(c, where, "upper bound may not be less than lower bound on array indices");
-    t.ival = 1;
+    t.size = 1;
   }
-  t.uval = u;
   return t;
 }
 
-YYSTYPE scalar_type(int u) {
-  YYSTYPE t{};
-  t.uval = u;
-  return t;
+VarType scalar_type(int u) { return VarType{0, u, 0}; }
+
+int constant_bound(Compilation &c, Name name, const YYLTYPE &place) {
+  const symtab_type &s = entry_of(c, name);
+  if (s.type == KIND_CONST) return s.sym.cons.value;
+  name_error(c, place, "array bound must be a constant", name);
+  return name.entry;
 }
 
-YYSTYPE constant_bound(Compilation &c, YYSTYPE ident, const YYLTYPE &where) {
-  const symtab_type &s = c.symtab[ident.ival];
-  if (s.type == KIND_CONST) {
-    ident.ival = s.sym.cons.value;
-    ident.uval = s.unit;
-  } else {
-    // The bound is then the name's lookup result.
-    error(c, where, "array bound must be a constant");
+void finish_var_group(Compilation &c, VarType type, const YYLTYPE &construct) {
+  SymbolTable &t = c.symbols;
+  int start = c.decl.var_start;
+  for (int k = start; k <= t.symsize; ++k) {
+    t.symtab[k].unit = type.unit;
+    t.symtab[k].sym.var.size = type.size;
+    t.symtab[k].sym.var.low = type.low;
   }
-  return ident;
-}
-
-void finish_var_group(Compilation &c, YYSTYPE type) {
-  int size = type.ival;
-  for (int k = c.var_start; k <= c.symsize; ++k) {
-    c.symtab[k].unit = type.uval;
-    c.symtab[k].sym.var.size = size;
-    c.symtab[k].sym.var.low = type.low_or_forid;
-  }
-  record_var_group(c);
-  if (size <= 1 || c.var_start > c.symsize) return;
+  record_var_group(c, construct);
+  if (type.size <= 1 || start > t.symsize) return;
   // Arrays: store_var gave each variable one cell; give each `size` cells,
   // consecutively from the first one's cell, and leave `base` at the last
   // cell of the last array.
-  c.base = add_cells(c.symtab[c.var_start].sym.var.base, size);
-  for (int k = c.var_start + 1; k <= c.symsize; ++k) {
-    c.symtab[k].sym.var.base = c.base;
-    c.base = add_cells(c.base, size);
+  t.base = add_cells(t.symtab[start].sym.var.base, type.size);
+  for (int k = start + 1; k <= t.symsize; ++k) {
+    t.symtab[k].sym.var.base = t.base;
+    t.base = add_cells(t.base, type.size);
   }
-  c.base = sub_cells(c.base, 1);
+  t.base = sub_cells(t.base, 1);
 }
 
 // ---- Procedures ----
@@ -177,49 +199,54 @@ void null_declaration(Compilation &c, const YYLTYPE &where) {
   record_program_declarations_end(c, where.begin);
 }
 
-void begin_procedure(Compilation &c) {
-  record_procedure_start(c);
-  c.base = 0;
+void begin_procedure(Compilation &c, const YYLTYPE &construct) {
+  record_procedure_start(c, construct);
+  c.symbols.base = 0;
 }
 
-int declare_procedure(Compilation &c, int k, const YYLTYPE &where) {
-  c.nesting = 2;
-  if (k == 0) {
-    c.proc_entered = store(c, store_proc);
+int declare_procedure(Compilation &c, Name name, const YYLTYPE &place) {
+  SymbolTable &t = c.symbols;
+  Declarations &d = c.decl;
+  t.nesting = 2;
+  if (name.entry == 0) {
+    int before = t.symsize;
+    store_proc(t, declared(c, name, place), next_triple(c.code));
+    d.proc_entered = entered(c, before);
   } else {
-    error(c, where, "procedure name must be unique");
-    c.proc_entered = false;
+    name_error(c, place, "procedure name must be unique", name);
+    d.proc_entered = false;
   }
-  c.scope_cut = c.symsize;
-  if (!c.proc_entered) {
+  d.scope_cut = t.symsize;
+  if (!d.proc_entered) {
     // No entry counts this procedure's formals while its heading is open.
-    c.proc_before_rejected = c.proc;
-    c.proc = 0;
+    d.proc_before_rejected = t.proc;
+    t.proc = 0;
   }
-  record_procedure(c, where);
-  return c.symsize;
+  record_procedure(c, place);
+  return t.symsize;
 }
 
-void declare_formal(Compilation &c, int k, const YYLTYPE &where) {
-  if (!is_duplicate(c, k, where)) store_formal(c);
-  record_declaration(c, where);
+void declare_formal(Compilation &c, Name name, const YYLTYPE &place) {
+  if (!is_duplicate(c, name, place)) store_formal(c.symbols, declared(c, name, place));
+  record_declaration(c, place);
 }
 
-void open_procedure_body(Compilation &c, int p) {
-  if (c.proc_entered) {
-    proc_type &pr = c.symtab[p].sym.proc;
-    pr.local_space = sub_cells(c.base, pr.num_args);
+void open_procedure_body(Compilation &c, int p, const YYLTYPE &construct) {
+  if (c.decl.proc_entered) {
+    proc_type &pr = c.symbols.symtab[p].sym.proc;
+    pr.local_space = sub_cells(c.symbols.base, pr.num_args);
     remember_procedure(c, p);
   }
-  record_procedure_body(c);
-  dump_sym(c);
+  record_procedure_body(c, construct);
+  dump_sym(c.symbols, c.out);
 }
 
-void end_procedure(Compilation &c) {
-  record_procedure_end(c);
+void end_procedure(Compilation &c, const YYLTYPE &construct) {
+  record_procedure_end(c, construct);
+  SymbolTable &t = c.symbols;
   emit(c, Opcode::ret, ' ', 0, ' ', 0);
-  c.symsize = c.scope_cut;  // formals and locals are discarded
-  c.nesting = 1;
-  if (c.proc_entered) c.symtab[c.proc].nesting = 1;  // the procedure becomes global
-  else c.proc = c.proc_before_rejected;
+  t.symsize = c.decl.scope_cut;  // formals and locals are discarded
+  t.nesting = 1;
+  if (c.decl.proc_entered) t.symtab[t.proc].nesting = 1;  // the procedure becomes global
+  else t.proc = c.decl.proc_before_rejected;
 }

@@ -1,6 +1,8 @@
 // Actions of expressions, variables, unit casts and conditions. An
 // expression's value is an operand (a cell, or a reference to the triple
 // that computes it) and a unit; every operator emits one triple.
+#include <string>
+
 #include "codegen/code.h"
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
@@ -8,91 +10,84 @@
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
+// A unit as messages name it: as spelled where it was declared. A unit that
+// an earlier error left unknown (the value of a rejected operand carries
+// unit 0) is called so; the entry it indexes says nothing about it.
+static std::string unit_text(const Compilation &c, int u) {
+  const SymbolTable &t = c.symbols;
+  if (u < 1 || u > t.symsize || t.symtab[u].type != KIND_UNIT) return "an unknown unit";
+  return t.spelling[u];
+}
+
 int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
   if (u1 == 1) u1 = u2;
   else if (u2 == 1) u2 = u1;
   if (u1 == u2) return u1;
-  warning(c, where, "unmatched units");
+  std::string detail = "unmatched units: " + unit_text(c, u1) + " and " + unit_text(c, u2);
+  warning(c, where, "unmatched units", detail);
   return 1;
 }
 
-YYSTYPE translate_arith(Compilation &c, Opcode opcode, YYSTYPE left, YYSTYPE right,
-                        const YYLTYPE &op) {
-  YYSTYPE v = left;
-  v.uval = check_units(c, left.uval, right.uval, op);
-  record_combined(c, left.uval, right.uval, v.uval, op);
-  v.ival = -c.triple;
-  v.prefix = ' ';
-  emit(c, opcode, left.prefix, left.ival, right.prefix, right.ival);
+Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
+                        const YYLTYPE &op, const YYLTYPE &construct) {
+  Operand v{-next_triple(c.code), check_units(c, left.unit, right.unit, op), ' '};
+  record_combined(c, left.unit, right.unit, v.unit, op, construct);
+  emit(c, opcode, left.prefix, left.value, right.prefix, right.value);
   return v;
 }
 
 // A literal or named constant: every use of a value shares its first "CON".
-YYSTYPE translate_literal(Compilation &c, int value, int u) {
-  YYSTYPE v{};
-  v.uval = u;
-  v.prefix = ' ';
-  v.ival = -emit(c, Opcode::con, ' ', value, ' ', 0);
-  return v;
+Operand translate_literal(Compilation &c, int value, int u) {
+  return Operand{-emit(c, Opcode::con, ' ', value, ' ', 0), u, ' '};
 }
 
 // A unit cast replaces the operand's unit without any check.
-YYSTYPE cast_operand(int u, YYSTYPE operand) {
-  operand.uval = u;
+Operand cast_operand(int u, Operand operand) {
+  operand.unit = u;
   return operand;
 }
 
-YYSTYPE subscript(YYSTYPE index) {
-  YYSTYPE v{};
-  v.ival = index.ival;
-  v.prefix = index.prefix;
-  return v;
-}
+Operand subscript(Operand index) { return Operand{index.value, 0, index.prefix}; }
 
-YYSTYPE no_subscript() { return YYSTYPE{}; }
+Operand no_subscript() { return Operand{0, 0, 0}; }
 
-// On every error path the value stays the identifier's own: its symbol
-// index, unit 0 and prefix 0.
-YYSTYPE translate_variable(Compilation &c, YYSTYPE ident, YYSTYPE index, const YYLTYPE &name) {
-  const symtab_type &s = c.symtab[ident.ival];
-  YYSTYPE v = ident;
+// On every error path the value is the identifier's entry number, with
+// unit 0 and prefix 0 (listed as a NUL byte where it is used).
+Operand translate_variable(Compilation &c, Name name, Operand index, const YYLTYPE &place) {
+  const symtab_type &s = entry_of(c, name);
+  const Operand rejected{name.entry, 0, 0};
   if (is_variable(s)) {
-    if (index.ival == 0) {
+    if (index.value == 0) {
       if (s.sym.var.size > 0) {
-        error(c, name, "need subscript");
+        name_error(c, place, "need subscript", name);
         emit_error_triple(c);
-        return ident;
+        return rejected;
       }
-      v.ival = s.sym.var.base;
-      v.prefix = cell_prefix(s);
-    } else {
-      if (s.sym.var.size == 0) {
-        error(c, name, "cannot have subscript");
-        emit_error_triple(c);
-        return ident;
-      }
-      v.ival = -c.triple;
-      emit(c, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.ival);
-      v.prefix = ' ';
+      return Operand{s.sym.var.base, s.unit, cell_prefix(s)};
     }
-    v.uval = s.unit;
+    if (s.sym.var.size == 0) {
+      name_error(c, place, "cannot have subscript", name);
+      emit_error_triple(c);
+      return rejected;
+    }
+    Operand v{-next_triple(c.code), s.unit, ' '};
+    emit(c, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.value);
     return v;
   }
   if (s.type == KIND_CONST) {
-    if (index.ival != 0) {
-      error(c, name, "constant cannot have subscript");
-      return ident;
+    if (index.value != 0) {
+      name_error(c, place, "constant cannot have subscript", name);
+      return rejected;
     }
-    v = translate_literal(c, s.sym.cons.value, s.unit);
-    return v;
+    return translate_literal(c, s.sym.cons.value, s.unit);
   }
-  error(c, name, "variable or constant required");
-  return ident;
+  name_error(c, place, "variable or constant required", name);
+  return rejected;
 }
 
-int translate_comparison(Compilation &c, Opcode jump, YYSTYPE left, YYSTYPE right) {
-  emit(c, Opcode::sub, left.prefix, left.ival, right.prefix, right.ival);
-  int jump_triple = c.triple;
-  emit(c, jump, ' ', 1 - c.triple, ' ', 0);
+int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right) {
+  emit(c, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
+  int jump_triple = next_triple(c.code);
+  emit(c, jump, ' ', 1 - next_triple(c.code), ' ', 0);
   return jump_triple;
 }

@@ -5,13 +5,15 @@
  * when the rule is reduced and calls a function of the action sources
  * (decl_actions.cpp, stmt_actions.cpp, expr_actions.cpp). Empty *_marker
  * rules put actions into the middle of a construct; some read the values
- * below their own on the stack ($0, $-1).
+ * below their own on the stack ($<type>0, $<type>-1).
  *
  * The order of the rules matters: bison breaks ties between reductions by
  * it, and the engine's choice of default reductions decides when actions run
- * and when an error is detected. Declarations are entered in states with a
- * single reduction, before the token after the name is read, so that the
- * scanner's last identifier (idname) is still the declared name.
+ * and when an error is detected. The scanner looks every identifier up as
+ * it reads it, which may be one token ahead of the parser: a declaration
+ * entered after the next token was read is not seen by that token's lookup.
+ * Declarations are entered in states with a single reduction, before the
+ * token after the name is read.
  *
  * Conflicts (checked at build time, see check_conflicts.cmake): the
  * dangling else, shifted; and an overlap on `error` after
@@ -19,8 +21,8 @@
  *
  * The parser is pure: the compilation `c` and the scanner come in as
  * parameters. Every symbol has a location (@n); the location of the rule
- * being reduced is also seen through c.construct, so that each triple knows the
- * construct it was emitted for.
+ * being reduced is also seen by the code table, so that each triple knows
+ * the construct it was emitted for. Every value is typed (%union, %type).
  */
 %code requires {
 #include "parser/semantic.h"
@@ -28,11 +30,12 @@ struct Compilation;
 }
 
 %code {
-#include "codegen/code.h"
+#include <cstdio>
+#include <string>
+
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
-#include "symbols/symtab.h"
 
 void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);
 
@@ -40,7 +43,9 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
    symbol's end; an empty rule sits at the end of the symbol before it. */
 #define YYLLOC_DEFAULT(Current, Rhs, N)                           \
   do {                                                            \
-    if (N) {                                                      \
+    if ((N) == 1) {                                               \
+      (Current) = YYRHSLOC(Rhs, 1);                               \
+    } else if (N) {                                               \
       (Current).begin = YYRHSLOC(Rhs, 1).begin;                   \
       (Current).end = YYRHSLOC(Rhs, N).end;                       \
     } else {                                                      \
@@ -55,27 +60,61 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
 }
 
 %define api.pure full
+/* A syntax error names the token found and those expected (see
+   yyreport_syntax_error); the expected tokens are those of the state where
+   the error is found, without lookahead correction, which would change
+   where the parser detects errors and so the listing. */
+%define parse.error custom
 %locations
 %lex-param {void *scanner}
 %parse-param {Compilation &c} {void *scanner}
 
-/* Every token value starts with all fields 0: the scanner writes only
-   `ival`, of IDENT and INTEGER, and the other fields pass on through the
-   rules' default $$ = $1. */
+%union {
+  Name name;          /* an identifier */
+  int integer;        /* a literal; an array bound */
+  int unit;           /* a unit: the index of its UNIT entry */
+  int triple;         /* a triple's number: a jump to patch, a loop's start */
+  int entry;          /* a procedure's symbol-table entry */
+  int direction;      /* a for loop's step, 1 or -1 */
+  Operand operand;    /* an expression, a variable, a subscript */
+  VarType var_type;
+  ForHead for_head;
+}
+
 %initial-action {
   $$ = YYSTYPE{};
   @$ = YYLTYPE{{1, 1}, {1, 1}};
   c.lookahead = &@$;
-  c.construct = &yyloc;
+  c.lookahead_value = &$$;
+  c.code.construct = &yyloc;
 }
 
 %token CONST 258 UNIT 259 ALIAS 260 NUMBER 261 VAR 262 PROGRAM 263 PROCEDURE 264
 %token ARRAY 265 OF 266 BEGINN 267 END 268 IF 269 THEN 270 ELSE 271 WHILE 272
-%token DO 273 FOR 274 TO 275 DOWNTO 276 CASE 277 INTEGER 278 IDENT 279
+%token DO 273 FOR 274 TO 275 DOWNTO 276 CASE 277
+%token <integer> INTEGER 278
+%token <name> IDENT 279
 %token SEMICOLON 280 COLON 281 DOTS 282 COMMA 283 PERIOD 284 LBRACKET 285
 %token RBRACKET 286 LPAREN 287 RPAREN 288 LBRACE 289 RBRACE 290 BAD 291
 %token ASSIGN 292 GE 293 GT 294 LE 295 LT 296 NE 297 EQ 298 MINUS 299 PLUS 300
 %token MOD 301 DIV 302 TIMES 303
+
+%nterm <unit> unit_spec opt_unit unit_cast
+%nterm <integer> array_bound
+%nterm <var_type> var_type_spec
+%nterm <entry> proc_store_marker proc_heading
+%nterm <triple> condition else_part else_jump_marker while_head
+%nterm <operand> expression variable opt_subscript
+%nterm <for_head> for_head
+%nterm <direction> for_direction
+/* Without a value: */
+%nterm program program_heading program_init_marker main_listing_marker declarations
+%nterm unit_part unit_list unit_decl unit_store_marker alias_part alias_list alias_name
+%nterm const_part const_list const_decl const_store_marker const_equals const_value
+%nterm const_value_marker var_part var_list var_decl var_start_marker var_names
+%nterm proc_part proc_list proc_decl proc_start_marker proc_body_marker formal_part formal_list
+%nterm formal_param compound_statement statement_list statement simple_statement assignment
+%nterm assign_op proc_call arg_list argument structured_statement if_statement loop_statement
 
 /* Arithmetic: two levels, both left-associative; there is no unary minus. */
 %left PLUS MINUS
@@ -88,11 +127,11 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
 /* ---- Program frame ---- */
 
 main_listing_marker
-    : %empty                                        { open_main_program(c); }
+    : %empty                                        { open_main_program(c, @$); }
     ;
 program
     : program_heading declarations proc_part main_listing_marker compound_statement PERIOD
-                                                    { finish_program(c); }
+                                                    { finish_program(c, @$); }
     ;
 program_init_marker
     : %empty                                        { basicinit(c); }
@@ -118,7 +157,7 @@ unit_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 unit_store_marker
-    : %empty                                        { declare_unit(c, $0.ival, @0); }
+    : %empty                                        { declare_unit(c, $<name>0, @0); }
     ;
 unit_decl
     : IDENT unit_store_marker alias_part
@@ -133,7 +172,7 @@ alias_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 alias_name
-    : IDENT                                         { declare_alias(c, $1.ival, @1); }
+    : IDENT                                         { declare_alias(c, $1, @1); }
     ;
 
 /* ---- Constants ---- */
@@ -148,7 +187,7 @@ const_list
     | error SEMICOLON                               { yyerrok; yyclearin; }
     ;
 const_store_marker
-    : %empty                                        { declare_const(c, $0.ival, @0); }
+    : %empty                                        { declare_const(c, $<name>0, @0); }
     ;
 const_decl
     : IDENT const_store_marker const_equals const_value
@@ -158,23 +197,23 @@ const_equals
     | ASSIGN                                        { warning(c, @1, ":= used where = was expected"); }
     ;
 const_value_marker
-    : %empty                                        { set_const_value(c, $0.ival); }
+    : %empty                                        { set_const_value(c, $<integer>0); }
     ;
 const_value
     : INTEGER const_value_marker opt_unit
-    | IDENT                                         { copy_const(c, $1.ival, @1); }
+    | IDENT                                         { copy_const(c, $1, @1); }
     ;
 opt_unit
-    : unit_spec                                     { set_const_unit(c, $1.uval); }
+    : unit_spec                                     { set_const_unit(c, $1); }
     | %empty                                        { set_const_unit(c, 1); }
     ;
 
 /* ---- Unit specifications (also used by unit casts) ---- */
 
 unit_spec
-    : NUMBER                                        { $$.uval = 1; }
-    | IDENT PERIOD UNIT                             { $$.uval = unit_of_name(c, $1.ival, @1); }
-    | IDENT                                         { $$.uval = unit_named(c, $1.ival, @1); }
+    : NUMBER                                        { $$ = 1; }
+    | IDENT PERIOD UNIT                             { $$ = unit_of_name(c, $1, @1); }
+    | IDENT                                         { $$ = unit_named(c, $1, @1); }
     ;
 
 /* ---- Variables and arrays ---- */
@@ -192,20 +231,20 @@ var_start_marker
     ;
 var_decl
     : var_start_marker var_names COLON var_type_spec
-                                                    { finish_var_group(c, $4); }
+                                                    { finish_var_group(c, $4, @$); }
     ;
 var_names
-    : var_names COMMA IDENT                         { declare_var(c, $3.ival, @3); }
-    | IDENT                                         { declare_var(c, $1.ival, @1); }
+    : var_names COMMA IDENT                         { declare_var(c, $3, @3); }
+    | IDENT                                         { declare_var(c, $1, @1); }
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 var_type_spec
     : ARRAY LBRACKET array_bound DOTS array_bound RBRACKET OF unit_spec
-                                                    { $$ = array_type(c, $3.ival, $5.ival, $8.uval, @$); }
-    | unit_spec                                     { $$ = scalar_type($1.uval); }
+                                                    { $$ = array_type(c, $3, $5, $8, @$); }
+    | unit_spec                                     { $$ = scalar_type($1); }
     ;
 array_bound
-    : INTEGER                                       { $$.ival = $1.ival; $$.uval = 1; }
+    : INTEGER                                       { $$ = $1; }
     | IDENT                                         { $$ = constant_bound(c, $1, @1); }
     ;
 
@@ -222,23 +261,23 @@ proc_list
     | error SEMICOLON                               { yyerrok; }
     ;
 proc_start_marker
-    : %empty                                        { begin_procedure(c); }
+    : %empty                                        { begin_procedure(c, @$); }
     ;
 proc_body_marker
-    : %empty                                        { open_procedure_body(c, $-1.ival); }
+    : %empty                                        { open_procedure_body(c, $<entry>-1, @$); }
     ;
 /* The procedure's location starts at its heading, not at the empty marker
    before it (which sits at the end of whatever preceded the procedure). */
 proc_decl
     : proc_start_marker proc_heading declarations proc_body_marker compound_statement
-                                                    { @$.begin = @2.begin; end_procedure(c); }
+                                                    { @$.begin = @2.begin; end_procedure(c, @$); }
     ;
 proc_store_marker
-    : %empty                                        { $$.ival = declare_procedure(c, $0.ival, @0); }
+    : %empty                                        { $$ = declare_procedure(c, $<name>0, @0); }
     ;
 proc_heading
     : PROCEDURE IDENT proc_store_marker formal_part SEMICOLON
-                                                    { $$.ival = $3.ival; }
+                                                    { $$ = $3; }
     ;
 formal_part
     : LPAREN formal_list RPAREN
@@ -250,7 +289,7 @@ formal_list
     | error COMMA                                   { yyerrok; yyclearin; }
     ;
 formal_param
-    : IDENT                                         { declare_formal(c, $1.ival, @1); }
+    : IDENT                                         { declare_formal(c, $1, @1); }
     ;
 
 /* ---- Statements ---- */
@@ -272,8 +311,8 @@ simple_statement
     | %empty
     ;
 assignment
-    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1.ival, $2, $4, @1, @3);
-                                                      record_assignment(c, $1.ival, $4, @1, @2, @4); }
+    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1, $2, $4, @1, @3);
+                                                      record_assignment(c, $1, $4, @1, @2, @4); }
     ;
 assign_op
     : EQ                                            { warning(c, @1, "= used where := was expected"); }
@@ -291,38 +330,38 @@ variable
     ;
 
 expression
-    : expression PLUS expression                    { $$ = translate_arith(c, Opcode::add, $1, $3, @2); }
-    | expression MINUS expression                   { $$ = translate_arith(c, Opcode::sub, $1, $3, @2); }
-    | expression TIMES expression                   { $$ = translate_arith(c, Opcode::mul, $1, $3, @2); }
-    | expression DIV expression                     { $$ = translate_arith(c, Opcode::div, $1, $3, @2); }
-    | expression MOD expression                     { $$ = translate_arith(c, Opcode::mod, $1, $3, @2); }
-    | unit_cast variable                            { $$ = cast_operand($1.uval, $2);
-                                                      record_cast(c, $$, @1); }
+    : expression PLUS expression                    { $$ = translate_arith(c, Opcode::add, $1, $3, @2, @$); }
+    | expression MINUS expression                   { $$ = translate_arith(c, Opcode::sub, $1, $3, @2, @$); }
+    | expression TIMES expression                   { $$ = translate_arith(c, Opcode::mul, $1, $3, @2, @$); }
+    | expression DIV expression                     { $$ = translate_arith(c, Opcode::div, $1, $3, @2, @$); }
+    | expression MOD expression                     { $$ = translate_arith(c, Opcode::mod, $1, $3, @2, @$); }
+    | unit_cast variable                            { $$ = cast_operand($1, $2);
+                                                      record_cast(c, $$, @1, @$); }
     | variable                                      { $$ = $1; }
-    | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1.uval, $3);
-                                                      record_parenthesized_cast(c, $3, $$, @1, @2, @4); }
+    | unit_cast LPAREN expression RPAREN            { $$ = cast_operand($1, $3);
+                                                      record_parenthesized_cast(c, $3, $$, @1, @2, @4, @$); }
     | LPAREN expression RPAREN                      { $$ = $2;
                                                       record_parenthesized(c, $2, @1, @3); }
-    | unit_cast INTEGER                             { $$ = translate_literal(c, $2.ival, $1.uval);
-                                                      record_cast(c, $$, @1); }
-    | INTEGER                                       { $$ = translate_literal(c, $1.ival, 1); }
+    | unit_cast INTEGER                             { $$ = translate_literal(c, $2, $1);
+                                                      record_cast(c, $$, @1, @$); }
+    | INTEGER                                       { $$ = translate_literal(c, $1, 1); }
     ;
 unit_cast
-    : LBRACE unit_spec RBRACE                       { $$.uval = $2.uval; }
+    : LBRACE unit_spec RBRACE                       { $$ = $2; }
     ;
 
 /* ---- Calls ---- */
 
 proc_call
-    : IDENT LPAREN arg_list RPAREN                  { translate_call(c, $1.ival, @1); }
-    | IDENT                                         { translate_call(c, $1.ival, @1); }
+    : IDENT LPAREN arg_list RPAREN                  { translate_call(c, $1, @1, @$); }
+    | IDENT                                         { translate_call(c, $1, @1, @$); }
     ;
 arg_list
     : arg_list COMMA argument
     | argument
     ;
 argument
-    : IDENT                                         { translate_argument(c, $1.ival, @1); }
+    : IDENT                                         { translate_argument(c, $1, @1); }
     ;
 
 /* ---- Structured statements ---- */
@@ -333,44 +372,142 @@ structured_statement
     | loop_statement
     ;
 if_statement
-    : IF condition THEN statement else_part         { finish_if(c, $2.ival, $5.ival); }
+    : IF condition THEN statement else_part         { finish_if(c, $2, $5); }
     ;
 else_part
-    : ELSE else_jump_marker statement               { $$.ival = finish_else(c, $2.ival); }
-    | %empty                                        { $$.ival = c.triple; }
+    : ELSE else_jump_marker statement               { $$ = finish_else(c, $2); }
+    | %empty                                        { $$ = next_triple(c.code); }
     ;
 else_jump_marker
-    : %empty                                        { $$.ival = emit_else_jump(c); }
+    : %empty                                        { $$ = emit_else_jump(c); }
     ;
 loop_statement
-    : while_head condition DO statement             { finish_while(c, $1.ival, $2.ival); }
+    : while_head condition DO statement             { finish_while(c, $1, $2); }
     | for_head DO statement                         { finish_for(c, $1); }
     ;
 while_head
-    : WHILE                                         { $$.ival = c.triple; }
+    : WHILE                                         { $$ = next_triple(c.code); }
     ;
 
 /* ---- Conditions ---- */
 
 condition
-    : expression EQ expression                      { $$.ival = translate_comparison(c, Opcode::jnz, $1, $3); }
-    | expression NE expression                      { $$.ival = translate_comparison(c, Opcode::jz, $1, $3); }
-    | expression LT expression                      { $$.ival = translate_comparison(c, Opcode::jnm, $1, $3); }
-    | expression LE expression                      { $$.ival = translate_comparison(c, Opcode::jp, $1, $3); }
-    | expression GT expression                      { $$.ival = translate_comparison(c, Opcode::jnp, $1, $3); }
-    | expression GE expression                      { $$.ival = translate_comparison(c, Opcode::jm, $1, $3); }
-    | LPAREN condition RPAREN                       { $$.ival = $2.ival; }
+    : expression EQ expression                      { $$ = translate_comparison(c, Opcode::jnz, $1, $3); }
+    | expression NE expression                      { $$ = translate_comparison(c, Opcode::jz, $1, $3); }
+    | expression LT expression                      { $$ = translate_comparison(c, Opcode::jnm, $1, $3); }
+    | expression LE expression                      { $$ = translate_comparison(c, Opcode::jp, $1, $3); }
+    | expression GT expression                      { $$ = translate_comparison(c, Opcode::jnp, $1, $3); }
+    | expression GE expression                      { $$ = translate_comparison(c, Opcode::jm, $1, $3); }
+    | LPAREN condition RPAREN                       { $$ = $2; }
     ;
 
 /* ---- For loops ---- */
 
 for_head
     : FOR IDENT ASSIGN expression for_direction expression
-                                                    { $$ = start_for(c, $2.ival, $4, $5.ival, $6, @2); }
+                                                    { $$ = start_for(c, $2, $4, $5, $6, @2); }
     ;
 for_direction
-    : TO                                            { $$.ival = 1; }
-    | DOWNTO                                        { $$.ival = -1; }
+    : TO                                            { $$ = 1; }
+    | DOWNTO                                        { $$ = -1; }
     ;
 
 %%
+
+/* The text of a keyword or punctuation token. */
+static const char *token_spelling(yysymbol_kind_t kind) {
+  switch (kind) {
+    case YYSYMBOL_CONST: return "const";
+    case YYSYMBOL_UNIT: return "unit";
+    case YYSYMBOL_ALIAS: return "alias";
+    case YYSYMBOL_NUMBER: return "number";
+    case YYSYMBOL_VAR: return "var";
+    case YYSYMBOL_PROGRAM: return "program";
+    case YYSYMBOL_PROCEDURE: return "procedure";
+    case YYSYMBOL_ARRAY: return "array";
+    case YYSYMBOL_OF: return "of";
+    case YYSYMBOL_BEGINN: return "begin";
+    case YYSYMBOL_END: return "end";
+    case YYSYMBOL_IF: return "if";
+    case YYSYMBOL_THEN: return "then";
+    case YYSYMBOL_ELSE: return "else";
+    case YYSYMBOL_WHILE: return "while";
+    case YYSYMBOL_DO: return "do";
+    case YYSYMBOL_FOR: return "for";
+    case YYSYMBOL_TO: return "to";
+    case YYSYMBOL_DOWNTO: return "downto";
+    case YYSYMBOL_CASE: return "case";
+    case YYSYMBOL_SEMICOLON: return ";";
+    case YYSYMBOL_COLON: return ":";
+    case YYSYMBOL_DOTS: return "..";
+    case YYSYMBOL_COMMA: return ",";
+    case YYSYMBOL_PERIOD: return ".";
+    case YYSYMBOL_LBRACKET: return "[";
+    case YYSYMBOL_RBRACKET: return "]";
+    case YYSYMBOL_LPAREN: return "(";
+    case YYSYMBOL_RPAREN: return ")";
+    case YYSYMBOL_LBRACE: return "{";
+    case YYSYMBOL_RBRACE: return "}";
+    case YYSYMBOL_ASSIGN: return ":=";
+    case YYSYMBOL_GE: return ">=";
+    case YYSYMBOL_GT: return ">";
+    case YYSYMBOL_LE: return "<=";
+    case YYSYMBOL_LT: return "<";
+    case YYSYMBOL_NE: return "<>";
+    case YYSYMBOL_EQ: return "=";
+    case YYSYMBOL_MINUS: return "-";
+    case YYSYMBOL_PLUS: return "+";
+    case YYSYMBOL_MOD: return "%";
+    case YYSYMBOL_DIV: return "/";
+    case YYSYMBOL_TIMES: return "*";
+    default: return yysymbol_name(kind);
+  }
+}
+
+/* `text` in single quotes after `what`. */
+static std::string quoted(const char *what, std::string_view text) {
+  std::string s(what);
+  s += '\'';
+  s += text;
+  s += '\'';
+  return s;
+}
+
+/* A byte that no token begins with: printable ones as themselves, others
+   by their code. */
+static std::string byte_text(unsigned char b) {
+  if (b > ' ' && b < 127) return quoted("character ", std::string_view(reinterpret_cast<const char *>(&b), 1));
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02x", b);
+  return std::string("byte ") + code;
+}
+
+/* How the detail of a syntax error names a token. */
+static std::string token_text(Compilation &c, yysymbol_kind_t kind, bool found) {
+  switch (kind) {
+    case YYSYMBOL_YYEOF: return "end of input";
+    case YYSYMBOL_IDENT:
+      if (!found) return "identifier";
+      return quoted("identifier ", spelling_of(c.scan, c.lookahead_value->name));
+    case YYSYMBOL_INTEGER:
+      if (!found) return "integer";
+      return "integer " + std::to_string(c.lookahead_value->integer);
+    case YYSYMBOL_BAD: return found ? byte_text(c.scan.bad_byte) : "character";
+    default: return quoted("", token_spelling(kind));
+  }
+}
+
+/* "syntax error" in the listing; for the results also the token found and
+   the tokens that the parser's state accepts. */
+static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, void *) {
+  yysymbol_kind_t expected[YYNTOKENS];
+  int n = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+  std::string detail = "syntax error: unexpected " + token_text(c, yypcontext_token(context), true);
+  for (int k = 0; k < n; ++k) {
+    detail += k == 0 ? ", expecting " : k == n - 1 ? " or " : ", ";
+    detail += token_text(c, expected[k], false);
+  }
+  report_from_parser(c.out, c.diagnostics, unitc::DiagnosticKind::syntax_error, "syntax error",
+                     *yypcontext_location(context), detail);
+  return 0;
+}

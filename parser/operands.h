@@ -1,9 +1,8 @@
 // Helpers shared by the statement and expression actions.
 #pragma once
 #include "codegen/code.h"
+#include "compiler/compilation.h"
 #include "symbols/symtab.h"
-
-struct Compilation;
 
 // The prefix of a variable's cell: the global area for level 1, the
 // running procedure's frame otherwise.
@@ -16,6 +15,15 @@ inline bool is_variable(const symtab_type &s) {
 // A variable or formal that is not an array.
 inline bool is_simple_variable(const symtab_type &s) {
   return is_variable(s) && s.sym.var.size == 0;
+}
+
+// The symbol-table entry an identifier found when it was read.
+inline const symtab_type &entry_of(const Compilation &c, Name name) {
+  return c.symbols.symtab[name.entry];
+}
+
+inline int emit(Compilation &c, Opcode opcode, int prefix1, int first, int prefix2, int second) {
+  return emit(c.code, opcode, prefix1, first, prefix2, second);
 }
 
 // Marks the place of a rejected statement or operand in the code.

@@ -8,102 +8,98 @@
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
-void translate_assignment(Compilation &c, int k, YYSTYPE subscript, YYSTYPE value,
-                          const YYLTYPE &name, const YYLTYPE &assign_op) {
-  const symtab_type &s = c.symtab[k];
-  if (k == 0) {
-    error(c, name, "undefined variable on left side of :=");
+void translate_assignment(Compilation &c, Name target, Operand subscript, Operand value,
+                          const YYLTYPE &place, const YYLTYPE &assign_op) {
+  const symtab_type &s = entry_of(c, target);
+  if (target.entry == 0) {
+    name_error(c, place, "undefined variable on left side of :=", target);
     emit_error_triple(c);
     return;
   }
   if (!is_variable(s)) {
-    error(c, name, "left side of assign must be variable or formal parameter");
+    name_error(c, place, "left side of assign must be variable or formal parameter", target);
     return;
   }
-  check_units(c, s.unit, value.uval, assign_op);
-  if (subscript.ival == 0) {
+  check_units(c, s.unit, value.unit, assign_op);
+  if (subscript.value == 0) {
     if (s.sym.var.size > 0) {
-      error(c, name, "need subscript");
+      name_error(c, place, "need subscript", target);
       emit_error_triple(c);
       return;
     }
-    emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, value.prefix, value.ival);
+    emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, value.prefix, value.value);
   } else {
     if (s.sym.var.size == 0) {
-      error(c, name, "cannot subscript");
+      name_error(c, place, "cannot subscript", target);
       emit_error_triple(c);
       return;
     }
-    emit(c, Opcode::store_elem, cell_prefix(s), s.sym.var.base, subscript.prefix, subscript.ival);
-    emit(c, Opcode::cont, value.prefix, value.ival, ' ', 0);
+    emit(c, Opcode::store_elem, cell_prefix(s), s.sym.var.base, subscript.prefix, subscript.value);
+    emit(c, Opcode::cont, value.prefix, value.value, ' ', 0);
   }
 }
 
-void translate_argument(Compilation &c, int k, const YYLTYPE &where) {
-  const symtab_type &s = c.symtab[k];
-  record_argument(c, where);
+void translate_argument(Compilation &c, Name name, const YYLTYPE &place) {
+  const symtab_type &s = entry_of(c, name);
+  record_argument(c, place);
   if (is_simple_variable(s)) emit(c, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
-  else error(c, where, "argument must be simple variable");
+  else name_error(c, place, "argument must be simple variable", name);
 }
 
 // The arguments' "ARG" triples are already emitted, in order. The count of
 // arguments is not compared with the procedure's formals.
-void translate_call(Compilation &c, int k, const YYLTYPE &where) {
-  record_call(c, where);
-  const symtab_type &s = c.symtab[k];
+void translate_call(Compilation &c, Name name, const YYLTYPE &place, const YYLTYPE &construct) {
+  record_call(c, place, construct);
+  const symtab_type &s = entry_of(c, name);
   if (s.type == KIND_PROC) {
     emit(c, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);
     emit(c, Opcode::cont, ' ', -s.sym.proc.base, ' ', 0);
   } else {
     emit_error_triple(c);
-    error(c, where, "procedure name required");
+    name_error(c, place, "procedure name required", name);
   }
 }
 
 // ---- If ----
 
 int emit_else_jump(Compilation &c) {
-  int jump = c.triple;
+  int jump = next_triple(c.code);
   emit(c, Opcode::jump, ' ', 0, ' ', 0);
   return jump;
 }
 
 int finish_else(Compilation &c, int jump) {
-  backpatch1(c, jump, -c.triple);  // the then-branch continues after the else-branch
+  backpatch1(c.code, jump, -next_triple(c.code));  // the then-branch continues after the else-branch
   return jump + 1;
 }
 
 void finish_if(Compilation &c, int condition_jump, int false_target) {
-  backpatch(c, condition_jump, -false_target);
+  backpatch(c.code, condition_jump, -false_target);
 }
 
 // ---- Loops ----
 
 void finish_while(Compilation &c, int loop_start, int condition_jump) {
   emit(c, Opcode::jump, ' ', -loop_start, ' ', 0);
-  backpatch(c, condition_jump, -c.triple);
+  backpatch(c.code, condition_jump, -next_triple(c.code));
 }
 
 // The counter takes the start value; then the test: limit minus counter,
 // leaving the loop once the counter has passed the limit. On a bad counter
 // the test is still emitted, with the fields the entry holds.
-YYSTYPE start_for(Compilation &c, int k, YYSTYPE start, int direction, YYSTYPE limit,
-                  const YYLTYPE &counter) {
-  const symtab_type &s = c.symtab[k];
-  if (is_simple_variable(s)) emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, start.prefix, start.ival);
-  else error(c, counter, "for counter must be simple variable");
-  YYSTYPE head{};
-  head.ival = c.triple;
-  head.low_or_forid = s.sym.var.base;
-  head.uval = direction;
-  head.prefix = cell_prefix(s);
-  emit(c, Opcode::sub, limit.prefix, limit.ival, cell_prefix(s), s.sym.var.base);
-  emit(c, direction == 1 ? Opcode::jm : Opcode::jp, ' ', 1 - c.triple, ' ', 0);
+ForHead start_for(Compilation &c, Name counter, Operand start, int direction, Operand limit,
+                  const YYLTYPE &place) {
+  const symtab_type &s = entry_of(c, counter);
+  if (is_simple_variable(s)) emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, start.prefix, start.value);
+  else name_error(c, place, "for counter must be simple variable", counter);
+  ForHead head{next_triple(c.code), s.sym.var.base, direction, cell_prefix(s)};
+  emit(c, Opcode::sub, limit.prefix, limit.value, cell_prefix(s), s.sym.var.base);
+  emit(c, direction == 1 ? Opcode::jm : Opcode::jp, ' ', 1 - next_triple(c.code), ' ', 0);
   return head;
 }
 
-void finish_for(Compilation &c, YYSTYPE head) {
-  emit(c, head.uval == 1 ? Opcode::inc : Opcode::dec, head.prefix, head.low_or_forid, ' ', 0);
-  emit(c, Opcode::jump, ' ', -head.ival, ' ', 0);
-  backpatch(c, head.ival + 1, -c.triple);  // the test's jump leaves the loop
+void finish_for(Compilation &c, ForHead head) {
+  emit(c, head.direction == 1 ? Opcode::inc : Opcode::dec, head.prefix, head.cell, ' ', 0);
+  emit(c, Opcode::jump, ' ', -head.test, ' ', 0);
+  backpatch(c.code, head.test + 1, -next_triple(c.code));  // the test's jump leaves the loop
 }

@@ -189,7 +189,10 @@ std::string compile_json(const Result &r, const JsonOptions &options) {
   Json diagnostics = Json::array();
   for (const Diagnostic &d : r.diagnostics)
     diagnostics.push_back(
-        Json{{"kind", kind_name(d.kind)}, {"message", d.message}, {"span", span_json(d.span)}});
+        Json{{"kind", kind_name(d.kind)},
+             {"message", d.message},
+             {"detail", d.detail},
+             {"span", span_json(d.span)}});
   Json doc{{"status", r.status},
            {"failure", r.failure.empty() ? Json(nullptr) : Json(r.failure)},
            {"runnable", r.runnable},

@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "compiler/compilation.h"
-#include "scanner/scanner.h"
+#include "listing/listing.h"
+#include "scanner/source.h"
 
 namespace {
 
@@ -59,42 +58,39 @@ size_t drop_cr_before_lf(char *buf, size_t n) {
   return static_cast<size_t>(to - buf);
 }
 
-// Takes up to max_size bytes of a source held in memory.
-size_t take_bytes(ScanState &s, char *buf, size_t max_size) {
-  size_t n = std::min(max_size, s.bytes.size() - s.bytes_taken);
-  std::memcpy(buf, s.bytes.data() + s.bytes_taken, n);
-  s.bytes_taken += n;
+// A block's CR pairs dropped; a CR that ends the block may pair with an LF
+// that starts the next one, which `next_is_lf` consumes if it is there.
+// (Checked after the block's own pairs are dropped, so that in CR CR LF
+// only the second CR goes.)
+template <class NextIsLf>
+size_t finish_block(char *buf, size_t got, NextIsLf next_is_lf) {
+  size_t n = drop_cr_before_lf(buf, got);
+  if (n > 0 && buf[n - 1] == '\r' && next_is_lf()) buf[n - 1] = '\n';
   return n;
-}
-
-// The byte after a block, if it is an LF (which it then consumes), so that
-// a CR at the block's end pairs with it.
-bool next_is_lf(ScanState &s) {
-  if (s.from_bytes) {
-    if (s.bytes_taken < s.bytes.size() && s.bytes[s.bytes_taken] == '\n') {
-      ++s.bytes_taken;
-      return true;
-    }
-    return false;
-  }
-  int next = std::getc(s.file);
-  if (next == '\n') return true;
-  if (next != EOF) std::ungetc(next, s.file);
-  else if (std::ferror(s.file)) read_failed();
-  return false;
 }
 
 }  // namespace
 
-size_t scan_read(Compilation &c, char *buf, size_t max_size, bool interactive) {
-  // Everything listed so far is on the screen before the compiler waits.
-  c.out.flush();
-  if (interactive) return read_line(c.file, buf, max_size);
-  size_t got = c.from_bytes ? take_bytes(c, buf, max_size) : read_block(c.file, buf, max_size);
-  size_t n = drop_cr_before_lf(buf, got);
-  // A CR that ends the block may pair with an LF that starts the next one.
-  // (Checked after the block's own pairs are dropped, so that in CR CR LF
-  // only the second CR goes.)
-  if (n > 0 && buf[n - 1] == '\r' && next_is_lf(c)) buf[n - 1] = '\n';
-  return n;
+size_t StreamReader::read(char *buf, size_t max_size, bool interactive) {
+  if (interactive) return read_line(in_, buf, max_size);
+  return finish_block(buf, read_block(in_, buf, max_size), [this] {
+    int next = std::getc(in_);
+    if (next == '\n') return true;
+    if (next != EOF) std::ungetc(next, in_);
+    else if (std::ferror(in_)) read_failed();
+    return false;
+  });
+}
+
+size_t BytesReader::read(char *buf, size_t max_size, bool) {
+  size_t n = std::min(max_size, bytes_.size() - taken_);
+  std::memcpy(buf, bytes_.data() + taken_, n);
+  taken_ += n;
+  return finish_block(buf, n, [this] {
+    if (taken_ < bytes_.size() && bytes_[taken_] == '\n') {
+      ++taken_;
+      return true;
+    }
+    return false;
+  });
 }

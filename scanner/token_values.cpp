@@ -1,26 +1,13 @@
-#include <cctype>
 #include <cstdint>
 
-#include "compiler/analysis.h"
-#include "compiler/compilation.h"
 #include "scanner/scanner.h"
-#include "symbols/symtab.h"
 
-int setid(Compilation &c, const char *text, int length) {
-  // Underscores are neither stored nor counted; letters are lowered; the
-  // name is cut to NAME_LENGTH characters.
-  int n = 0;
-  for (int k = 0; k < length && n < NAME_LENGTH; ++k) {
-    unsigned char ch = static_cast<unsigned char>(text[k]);
-    if (ch == '_') continue;
-    c.idname[n++] = static_cast<char>(std::tolower(ch));
-  }
-  c.idname[n] = '\0';
-  c.id_text = text;
-  c.id_length = length;
-  int k = lookup_idname(c);
-  record_name(c, k, length);
-  return k;
+Name scan_identifier(Scanner &s, const char *text, int length) {
+  size_t n = static_cast<size_t>(length);
+  Name name;
+  name.spelling = s.spellings.add(text, n);
+  name.entry = s.client->lookup(std::string_view(text, n), name.normalized);
+  return name;
 }
 
 int scan_integer(const char *digits, int length) {

@@ -2,12 +2,11 @@
 // the entry's kind.
 #include <cstring>
 
-#include "compiler/compilation.h"
 #include "symbols/symtab.h"
 
 // Name of the unit entry u, as the listing shows it.
-static const char *unit_name(const Compilation &c, int u) {
-  return (u >= 0 && u < SYMTAB_SIZE) ? c.symtab[u].name : "";
+static const char *unit_name(const SymbolTable &t, int u) {
+  return (u >= 0 && u < SYMTAB_SIZE) ? t.symtab[u].name : "";
 }
 
 static const char *kind_name(int type) {
@@ -21,9 +20,8 @@ static void out_name_field(Listing &out, const char *name) {
   out.bytes(name, n);
 }
 
-static void dump_entry(Compilation &c, int i) {
-  const symtab_type &e = c.symtab[i];
-  Listing &out = c.out;
+static void dump_entry(const SymbolTable &t, Listing &out, int i) {
+  const symtab_type &e = t.symtab[i];
   out.chr('\n');
   out.int_field(i, 3, false);
   out.str(": \t");
@@ -34,7 +32,7 @@ static void dump_entry(Compilation &c, int i) {
   out.chr('\t');
   switch (e.type) {
     case KIND_UNIT:
-      out.str(unit_name(c, e.unit));
+      out.str(unit_name(t, e.unit));
       break;
     case KIND_PROC:
       out.str("\tBase=");
@@ -45,12 +43,12 @@ static void dump_entry(Compilation &c, int i) {
       out.integer(e.sym.proc.local_space);
       break;
     case KIND_CONST:
-      out.str(unit_name(c, e.unit));
+      out.str(unit_name(t, e.unit));
       out.str("\tValue=");
       out.integer(e.sym.cons.value);
       break;
     default:
-      out.str(unit_name(c, e.unit));
+      out.str(unit_name(t, e.unit));
       out.str("\tBase=");
       out.integer(e.sym.var.base);
       out.str(", Size=");
@@ -63,8 +61,8 @@ static void dump_entry(Compilation &c, int i) {
   }
 }
 
-void dump_sym(Compilation &c) {
-  c.out.str("\n\nSYMBOL TABLE");
-  for (int i = 1; i <= c.symsize; ++i) dump_entry(c, i);
-  c.out.str("\n\n");
+void dump_sym(const SymbolTable &t, Listing &out) {
+  out.str("\n\nSYMBOL TABLE");
+  for (int i = 1; i <= t.symsize; ++i) dump_entry(t, out, i);
+  out.str("\n\n");
 }

@@ -1,98 +1,127 @@
 #include "symbols/symtab.h"
 
+#include <cstdint>
 #include <cstring>
-
-#include "codegen/code.h"
-#include "compiler/analysis.h"
-#include "compiler/compilation.h"
 
 const char *const type_names[6] = {"NONE  ", "UNIT  ", "CONST ", "PROC  ", "VAR   ", "FORMAL"};
 
-void basicinit(Compilation &c) {
-  c.symtab[0].nesting = 0;
-  c.nesting = 1;
-  symtab_type &number = c.symtab[1];
+NameKey name_key(std::string_view spelling) {
+  // An identifier holds only ASCII letters, digits and underscores: setting
+  // the 0x20 bit lowers a letter and leaves a digit as it is.
+  char name[NAME_LENGTH] = {};
+  int n = 0;
+  for (char ch : spelling) {
+    if (ch == '_') continue;
+    name[n] = static_cast<char>(ch | 0x20);
+    if (++n == NAME_LENGTH) break;
+  }
+  NameKey key;
+  std::memcpy(&key, name, sizeof key);
+  return key;
+}
+
+// The name of `key`, padded with NUL bytes.
+static void put_name(NameKey key, char (&name)[NAME_LENGTH + 1]) {
+  std::memcpy(name, &key, NAME_LENGTH);
+  name[NAME_LENGTH] = '\0';
+}
+
+void normalize_name(std::string_view spelling, char (&name)[NAME_LENGTH + 1]) {
+  put_name(name_key(spelling), name);
+}
+
+void symbols_reset(SymbolTable &t) {
+  t.symtab[0].nesting = 0;
+  t.nesting = 1;
+  symtab_type &number = t.symtab[1];
+  std::memset(number.name, 0, sizeof number.name);
   std::strcpy(number.name, "number");
   number.nesting = 1;
   number.type = KIND_UNIT;
   number.unit = 1;
-  c.spelling[1] = "number";
-  c.declared[1] = unitc::Span{};
-  c.symsize = 1;
-  code_reset(c);
-  c.base = 0;
-  record_program_heading(c);
+  t.spelling[1] = "number";
+  t.declared[1] = unitc::Span{};
+  t.symsize = 1;
+  t.base = 0;
 }
 
-// Appends an entry named idname at the current level with unit "number" and
+// Appends an entry for `name` at the current level with unit "number" and
 // no kind-dependent data. Returns false, after reporting, when the table is
 // full; nothing is changed then.
-static bool enter(Compilation &c) {
-  if (c.symsize >= SYMTAB_SIZE - 1) {
-    fatal(c, "Symbol table overflow");
+static bool enter(SymbolTable &t, const DeclaredName &name) {
+  if (t.symsize >= SYMTAB_SIZE - 1) {
+    t.full->table_full("Symbol table overflow");
     return false;
   }
-  int k = ++c.symsize;
-  symtab_type &e = c.symtab[k];
-  std::memcpy(e.name, c.idname, sizeof e.name);
-  e.nesting = c.nesting;
+  int k = ++t.symsize;
+  symtab_type &e = t.symtab[k];
+  normalize_name(name.spelling, e.name);
+  e.nesting = t.nesting;
   e.unit = 1;
   e.sym.var = var_type{0, 0, 0};
-  c.spelling[k].assign(c.id_text ? c.id_text : "", c.id_text ? static_cast<size_t>(c.id_length) : 0);
-  c.declared[k] = c.token_span();
+  t.spelling[k].assign(name.spelling);
+  t.declared[k] = name.place;
   return true;
 }
 
-void store_unit(Compilation &c) {
-  if (!enter(c)) return;
-  c.symtab[c.symsize].type = KIND_UNIT;
-  c.symtab[c.symsize].unit = c.symsize;
-  c.unit = c.symsize;
+void store_unit(SymbolTable &t, const DeclaredName &name) {
+  if (!enter(t, name)) return;
+  t.symtab[t.symsize].type = KIND_UNIT;
+  t.symtab[t.symsize].unit = t.symsize;
+  t.unit = t.symsize;
 }
 
-void store_alias(Compilation &c) {
-  if (!enter(c)) return;
-  c.symtab[c.symsize].type = KIND_UNIT;
-  c.symtab[c.symsize].unit = c.unit;
+void store_alias(SymbolTable &t, const DeclaredName &name) {
+  if (!enter(t, name)) return;
+  t.symtab[t.symsize].type = KIND_UNIT;
+  t.symtab[t.symsize].unit = t.unit;
 }
 
-void store_cons(Compilation &c) {
-  if (!enter(c)) return;
-  c.symtab[c.symsize].type = KIND_CONST;
+void store_cons(SymbolTable &t, const DeclaredName &name) {
+  if (!enter(t, name)) return;
+  t.symtab[t.symsize].type = KIND_CONST;
 }
 
-void store_proc(Compilation &c) {
-  if (!enter(c)) return;
-  symtab_type &e = c.symtab[c.symsize];
+void store_proc(SymbolTable &t, const DeclaredName &name, int first_triple) {
+  if (!enter(t, name)) return;
+  symtab_type &e = t.symtab[t.symsize];
   e.type = KIND_PROC;
-  e.sym.proc.base = c.triple;
+  e.sym.proc.base = first_triple;
   e.sym.proc.num_args = 0;
-  c.proc = c.symsize;
-  c.base = 0;
+  t.proc = t.symsize;
+  t.base = 0;
 }
 
-void store_var(Compilation &c) {
-  if (!enter(c)) return;
-  symtab_type &e = c.symtab[c.symsize];
+void store_var(SymbolTable &t, const DeclaredName &name) {
+  if (!enter(t, name)) return;
+  symtab_type &e = t.symtab[t.symsize];
   e.type = KIND_VAR;
-  c.base = add_cells(c.base, 1);
-  e.sym.var = var_type{c.base, 0, 0};
+  t.base = add_cells(t.base, 1);
+  e.sym.var = var_type{t.base, 0, 0};
 }
 
-void store_formal(Compilation &c) {
-  if (!enter(c)) return;
-  symtab_type &e = c.symtab[c.symsize];
+void store_formal(SymbolTable &t, const DeclaredName &name) {
+  if (!enter(t, name)) return;
+  symtab_type &e = t.symtab[t.symsize];
   e.type = KIND_FORMAL;
   e.unit = 1;
-  c.base = add_cells(c.base, 1);
-  e.sym.var.base = c.base;
+  t.base = add_cells(t.base, 1);
+  e.sym.var.base = t.base;
   e.sym.var.size = 0;
-  if (c.proc > 0) ++c.symtab[c.proc].sym.proc.num_args;
+  if (t.proc > 0) ++t.symtab[t.proc].sym.proc.num_args;
 }
 
-int lookup_idname(Compilation &c) {
-  std::memcpy(c.symtab[0].name, c.idname, sizeof c.idname);
-  int k = c.symsize;
-  while (std::strcmp(c.symtab[k].name, c.idname) != 0) --k;
+// An entry's name as a key. Every name in the table is padded with NUL
+// bytes, so two names are equal exactly when their keys are.
+static NameKey key_of(const char (&name)[NAME_LENGTH + 1]) {
+  NameKey key;
+  std::memcpy(&key, name, sizeof key);
+  return key;
+}
+
+int lookup_name(SymbolTable &t, NameKey key) {
+  put_name(key, t.symtab[0].name);
+  int k = t.symsize;
+  while (key_of(t.symtab[k].name) != key) --k;
   return k;
 }

@@ -5,7 +5,12 @@
 // compiled (procedures do not nest). When a procedure ends, the entries
 // above its own are discarded.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
 
 #include "unitc/unitc.h"
 
@@ -43,61 +48,70 @@ union symtab_entry {
 };
 
 struct symtab_type {
-  char name[NAME_LENGTH + 1];  // normalised name, NUL-terminated
+  char name[NAME_LENGTH + 1];  // normalised name, padded with NUL bytes to the end
   int nesting;                 // 1 global, 2 local, 0 only in the sentinel
   int type;                    // kind code
   int unit;                    // index of the UNIT entry giving the unit; 1 = number
   symtab_entry sym;
 };
 
-struct Compilation;
+// A name being declared: as spelled in the source, and where.
+struct DeclaredName {
+  std::string_view spelling;
+  unitc::Span place;
+};
 
-// The symbol table's part of a compilation.
-struct SymbolState {
-  symtab_type symtab[SYMTAB_SIZE];
+// The symbol table of a compilation.
+struct SymbolTable {
+  symtab_type symtab[SYMTAB_SIZE] = {};
   // Index of the last entry in use; entries above it are free.
-  int symsize;
+  int symsize = 0;
   // Current level: 1 for the program, 2 from a procedure's name to its end.
-  int nesting;
+  int nesting = 1;
   // Last storage cell allocated in the current area (global area or the
   // frame of the procedure being compiled); 0 when none yet.
-  int base;
+  int base = 0;
   // The unit entered last by store_unit; aliases refer to it.
-  int unit;
+  int unit = 0;
   // The procedure entry made last by store_proc, whose formals are counted.
   // 0 while the heading of a procedure that could not be entered is open.
-  int proc;
-  // Normalised name of the identifier the scanner read last; enter() takes
-  // the new entry's name from it.
-  char idname[NAME_LENGTH + 1];
-  // That identifier as spelled in the source (valid until the next token
-  // is read, which is after every declaration has been entered).
-  const char *id_text;
-  int id_length;
+  int proc = 0;
   // Each entry's name as spelled at its declaration, and where.
   std::string spelling[SYMTAB_SIZE];
-  unitc::Span declared[SYMTAB_SIZE];
+  unitc::Span declared[SYMTAB_SIZE] = {};
+  // Told when a name does not fit ("Symbol table overflow").
+  TableFullReporter *full = nullptr;
 };
 
 // The six kind names of the listing, six characters each.
 extern const char *const type_names[6];
 
-// Resets the table for a new program: entry 0 is the sentinel, entry 1 is
-// "number", nothing else is in use; the code table is reset as well.
-void basicinit(Compilation &c);
+// The name as the table keeps it: underscores dropped, letters lowered, cut
+// to NAME_LENGTH characters, padded with NUL bytes.
+void normalize_name(std::string_view spelling, char (&name)[NAME_LENGTH + 1]);
+// The same name as one number (its bytes, as the table holds them).
+using NameKey = std::uint64_t;
+static_assert(NAME_LENGTH == sizeof(NameKey));
+NameKey name_key(std::string_view spelling);
 
-// Append an entry named idname of the given kind and fill it. Each reports
-// a full table through fatal() and then changes nothing at all.
-void store_unit(Compilation &c);
-void store_alias(Compilation &c);
-void store_cons(Compilation &c);
-void store_proc(Compilation &c);
-void store_var(Compilation &c);
-void store_formal(Compilation &c);
+// Empties the table for a new program: entry 0 is the sentinel, entry 1 is
+// "number", nothing else is in use; level 1, no cell allocated.
+void symbols_reset(SymbolTable &t);
 
-// Index of the newest entry named idname, or 0 (the sentinel) when there is
-// none. Kind and level are not looked at. Copies idname into entry 0.
-int lookup_idname(Compilation &c);
+// Append an entry for `name` of the given kind and fill it. Each reports a
+// full table through `full` and then changes nothing at all. A procedure's
+// code starts at triple `first_triple`.
+void store_unit(SymbolTable &t, const DeclaredName &name);
+void store_alias(SymbolTable &t, const DeclaredName &name);
+void store_cons(SymbolTable &t, const DeclaredName &name);
+void store_proc(SymbolTable &t, const DeclaredName &name, int first_triple);
+void store_var(SymbolTable &t, const DeclaredName &name);
+void store_formal(SymbolTable &t, const DeclaredName &name);
+
+// Index of the newest entry with the name `key`, or 0 (the sentinel) when
+// there is none. Kind and level are not looked at. Leaves the name in
+// entry 0.
+int lookup_name(SymbolTable &t, NameKey key);
 
 // Prints the whole table to the listing.
-void dump_sym(Compilation &c);
+void dump_sym(const SymbolTable &t, Listing &out);

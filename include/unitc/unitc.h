@@ -192,6 +192,11 @@ enum class DiagnosticKind : std::uint8_t {
 struct Diagnostic {
   DiagnosticKind kind = DiagnosticKind::error;
   std::string message;  // as the listing prints it, without the "Error: " label or newlines
+  // The message with the particulars the listing leaves out: the name at
+  // fault (need subscript 't'), both units (unmatched units: m and s), the
+  // token found and the tokens expected (syntax error: unexpected '+',
+  // expecting ',' or ')'). Equal to `message` where there is nothing to add.
+  std::string detail;
   // Where an editor puts its marker. `span.end` equals `span.begin` where
   // the diagnostic concerns a place rather than a stretch of text.
   Span span;

@@ -1,7 +1,6 @@
-// The scanner's buffer: how much it asks the reader for, and when. This
-// test program supplies its own scan_read (the function the buffer calls to
-// fill itself), so the compiler's reader is not linked in: the source comes
-// from memory in pieces of a chosen size, and every request is recorded.
+// The scanner's buffer: how much it asks the reader for, and when. The
+// scanner is given a reader of this test's own: the source comes from
+// memory in pieces of a chosen size, and every request is recorded.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -36,11 +35,32 @@ std::vector<Request> requests;
 std::FILE *stream = nullptr;  // the stream the buffer was made for
 std::unique_ptr<Compilation> scanning;  // the compilation being scanned
 
+// Hands out `source` (or endless letters) and records every request. Its
+// stream is only there for the buffer to ask whether it is a terminal.
+class RecordingReader final : public SourceReader {
+ public:
+  size_t read(char *buf, size_t max_size, bool interactive) override {
+    if (endless) {
+      std::memset(buf, 'w', max_size);
+      return max_size;
+    }
+    size_t n = std::min({max_size, piece, source.size() - delivered});
+    std::memcpy(buf, source.data() + delivered, n);
+    delivered += n;
+    requests.push_back(Request{max_size, interactive, n});
+    return n;
+  }
+  std::FILE *stream() const override { return stream_; }
+  std::FILE *stream_ = nullptr;
+};
+
+RecordingReader reader;
+
 // Pulls the next token, as the parser does.
 int next_token() {
   YYSTYPE value{};
   YYLTYPE location{};
-  return yylex(&value, &location, scanning->scanner);
+  return yylex(&value, &location, scanning->scan.flex);
 }
 
 // Scans `text`, handed out at most `most` bytes per request. The buffer is
@@ -57,10 +77,10 @@ std::vector<int> scan(const std::string &text, size_t most, std::string &listing
   scanning = std::make_unique<Compilation>();
   basicinit(*scanning);
   stream = in_memory ? nullptr : terminal ? terminal : std::tmpfile();
-  scanning->file = stream;
-  scanning->from_bytes = in_memory;
+  reader.stream_ = stream;
+  scanning->scan.reader = &reader;
   scanning->out.to_string(&listing);
-  scanner_open(*scanning);
+  scanner_open(scanning->scan);
   std::vector<int> codes;
   for (int code; (code = next_token()) != 0 && codes.size() <= text.size();) codes.push_back(code);
   scanning->out.flush();
@@ -69,7 +89,7 @@ std::vector<int> scan(const std::string &text, size_t most, std::string &listing
 
 // Ends the scan: frees the scanner, then closes its stream.
 void finish() {
-  scanner_close(*scanning);
+  scanner_close(scanning->scan);
   scanning.reset();
   if (stream) std::fclose(stream);
   stream = nullptr;
@@ -85,22 +105,6 @@ size_t empty_reads() {
   return static_cast<size_t>(
       std::count_if(requests.begin(), requests.end(), [](const Request &r) { return r.given == 0; }));
 }
-
-}  // namespace
-
-size_t scan_read(Compilation &, char *buf, size_t max_size, bool interactive) {
-  if (endless) {
-    std::memset(buf, 'w', max_size);
-    return max_size;
-  }
-  size_t n = std::min({max_size, piece, source.size() - delivered});
-  std::memcpy(buf, source.data() + delivered, n);
-  delivered += n;
-  requests.push_back(Request{max_size, interactive, n});
-  return n;
-}
-
-namespace {
 
 TEST(Buffer, ReadsAtMost8192Bytes) {
   // Plenty of short tokens, the reader willing to give everything at once:
@@ -260,11 +264,10 @@ TEST(BufferDeathTest, MatchThatCannotGrowStopsTheCompilation) {
   // (In a child process, because the limit cannot be lifted again.)
   EXPECT_EXIT(
       {
-        stream = std::tmpfile();
+        reader.stream_ = std::tmpfile();
         endless = true;
         limit_memory(1u << 20);
-        unitc::Result r =
-            unitc::compile(unitc::Source::stream(stream), unitc::ListingSink::none());
+        unitc::Result r = compile_source(reader, unitc::ListingSink::none());
         std::fprintf(stderr, "%s\n", r.failure.c_str());
         std::exit(r.status);
       },

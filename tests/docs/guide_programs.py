@@ -9,6 +9,12 @@ The exit status must be 0, or the N of an info string `unitc status=N`.
 In a block, «TEXT×N» stands for N copies of TEXT with # replaced by the
 copy's number (1 to N).
 
+An entry whose programs draw a detailed message (the form of
+--diagnostics=gnu and of the JSON's `detail`) that says more than the
+listing shows it on a line "Detailed: `TEXT`" (one for each of its
+programs that draws another), and each of its programs must draw one of
+these detailed messages.
+
 Then every message that the compiler's sources pass to error(), warning()
 or fatal() must have its entry in the guide, so that a new message cannot
 go undocumented.
@@ -27,6 +33,8 @@ MESSAGE_LINE = re.compile(r"^(Error: .*|Warning: .*|Fatal Error: .*|WARNING: .*)
 MESSAGE_END = re.compile(r"(syntax error|memory exhausted)$")
 ENTRY_HEADING = re.compile(r"^#+ `([^`]+)`\s*$")
 REPEAT = re.compile(r"«(.*?)×(\d+)»")
+DETAILED = re.compile(r"^Detailed: `(.+)`\s*$")
+GNU_LINE = re.compile(r"^[^:]*:(?:\d+:\d+:)? (?:error|warning): (.*)$")
 # Folders whose sources hold no compile-time message.
 NOT_COMPILER = {"tests", "fuzz", "bench", "web", "runner", "examples", "docs",
                 "editors", "cmake", "scripts", ".git", "node_modules"}
@@ -74,12 +82,30 @@ def messages(listing):
 
 
 def compile_program(program):
+    """(exit status, the listing's messages, the detailed messages)."""
     with tempfile.NamedTemporaryFile("w", suffix=".u", encoding="latin-1") as f:
         f.write(program)
         f.flush()
         run = subprocess.run([UNITC, f.name], stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
-    return run.returncode, messages(run.stdout)
+        gnu = subprocess.run([UNITC, "--diagnostics=gnu", f.name], stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60)
+    details = [m.group(1) for m in map(GNU_LINE.match, gnu.stderr.decode("latin-1").splitlines())
+               if m]
+    return run.returncode, messages(run.stdout), details
+
+
+def detailed_lines(text):
+    """The "Detailed: `TEXT`" line of each entry that has one."""
+    found, entry = {}, None
+    for line in text.split("\n"):
+        m = ENTRY_HEADING.match(line)
+        if m:
+            entry = m.group(1)
+        m = DETAILED.match(line)
+        if m and entry:
+            found.setdefault(entry, set()).add(m.group(1))
+    return found
 
 
 def source_messages():
@@ -103,9 +129,10 @@ def main():
     failures = []
     entries = {}
     count = 0
+    detailed = detailed_lines(guide)
     for line, entry, status, program in blocks(guide):
         count += 1
-        got_status, got = compile_program(expand(program))
+        got_status, got, details = compile_program(expand(program))
         where = f"{os.path.basename(GUIDE)}:{line}"
         if entry is None:
             if got:
@@ -114,6 +141,14 @@ def main():
             entries[entry] = entries.get(entry, 0) + 1
             if not got or any(m != entry for m in got):
                 failures.append(f"{where}: expected only {entry!r}, the listing has {got}")
+            short = entry.split(": ", 1)[-1]
+            if entry in detailed:
+                if any(d not in detailed[entry] for d in details):
+                    failures.append(f"{where}: expected a detailed message of "
+                                    f"{sorted(detailed[entry])}, got {details}")
+            elif any(d != short for d in details):
+                failures.append(f"{where}: the detailed {details} is not shown in the guide "
+                                f"(a line 'Detailed: `...`' under the entry)")
         if got_status != status:
             failures.append(f"{where}: exit status {got_status}, expected {status}")
     for heading in re.findall(r"(?m)^#+ `([^`]+)`\s*$", guide):

@@ -24,7 +24,7 @@ void parser_at(Compilation &c, const YYLTYPE &where, const char *s) {
 // A full table is reported at the token being read.
 void fatal_at(Compilation &c, const YYLTYPE &where, const char *s) {
   c.lookahead = &where;
-  fatal(c, s);
+  c.table_full(s);
 }
 void null_declaration_at(Compilation &c, const YYLTYPE &where, const char *) {
   null_declaration(c, where);
@@ -76,13 +76,13 @@ TEST(Diagnostics, FormatsAndRecords) {
   }
 }
 
-TEST(Diagnostics, FatalListsPendingTriplesAndReturns) {
+TEST(Diagnostics, FullTableListsPendingTriplesAndReturns) {
   std::string listing;
   std::unique_ptr<Compilation> c = fresh_compilation(&listing);
-  emit(*c, Opcode::con, ' ', 5, ' ', 0);
-  fatal(*c, "first");
-  fatal(*c, "second");  // nothing new is pending
-  emit(*c, Opcode::con, ' ', 6, ' ', 0);
+  emit(c->code, Opcode::con, ' ', 5, ' ', 0);
+  c->table_full("first");
+  c->table_full("second");  // nothing new is pending
+  emit(c->code, Opcode::con, ' ', 6, ' ', 0);
   error(*c, YYLTYPE{}, "after");
   c->out.flush();
   EXPECT_EQ(listing,

@@ -17,7 +17,7 @@ inline const YYLTYPE no_construct{};
 inline std::unique_ptr<Compilation> fresh_compilation(std::string *listing) {
   auto c = std::make_unique<Compilation>();
   if (listing != nullptr) c->out.to_string(listing);
-  c->construct = &no_construct;
+  c->code.construct = &no_construct;
   basicinit(*c);
   return c;
 }

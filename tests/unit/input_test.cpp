@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,27 @@ TEST(Input, LongCommentIsMatchedWhole) {
   ScanRun run = scan_source(source);
   EXPECT_EQ(describe(run.tokens), "IDENT(x,0) IDENT(y,0) IDENT(z,0)");
   EXPECT_TRUE(run.listing == "x (*" + body + "*) y\n\nz") << "the echo is not the source";
+}
+
+TEST(Input, CommentEndsAtItsFirstClosingPair) {
+  // The closing "*)" at every place within and across the stretches the
+  // comment reader looks through at once, after stars, parentheses and line
+  // feeds that close nothing; a second "*)" after it is two tokens. The
+  // position after the scan counts the comment's lines and bytes.
+  for (size_t length = 0; length <= 40; ++length)
+    for (const std::string piece : {"**a)\n", "a) (*b", "*"}) {
+      const std::string body = filler(length, piece);
+      const std::string source = "x (*" + body + "*)y *)z";
+      SCOPED_TRACE(testing::PrintToString(source));
+      ScanRun run = scan_source(source);
+      EXPECT_EQ(describe(run.tokens), "IDENT(x,0) IDENT(y,0) TIMES RPAREN IDENT(z,0)");
+      EXPECT_TRUE(run.listing == source) << "the echo is not the source";
+      size_t last_feed = source.rfind('\n');
+      std::int64_t line_start = last_feed == std::string::npos ? 0 : static_cast<std::int64_t>(last_feed) + 1;
+      EXPECT_EQ(run.c->scan.line, 1 + static_cast<int>(std::count(source.begin(), source.end(), '\n')));
+      EXPECT_EQ(run.c->scan.line_start, line_start);
+      EXPECT_EQ(run.c->scan.offset, static_cast<std::int64_t>(source.size()));
+    }
 }
 
 TEST(Input, UnclosedLongCommentRunsToTheEnd) {

@@ -11,20 +11,21 @@
 
 namespace {
 
-// A value no scanner action produces, so any write to a field shows.
-constexpr YYSTYPE untouched{-7001, -7002, -7003, '?'};
-
-bool same(const YYSTYPE &a, const YYSTYPE &b) {
-  return a.ival == b.ival && a.uval == b.uval && a.low_or_forid == b.low_or_forid &&
-         a.prefix == b.prefix;
+// A value no scanner action produces, so any write to a byte of it shows.
+YYSTYPE untouched() {
+  YYSTYPE v;
+  std::memset(&v, 0xa5, sizeof v);
+  return v;
 }
+
+bool same(const YYSTYPE &a, const YYSTYPE &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
 std::unique_ptr<Compilation> prepare_tables(const std::vector<std::string> &names) {
   std::unique_ptr<Compilation> c = fresh_compilation(nullptr);
   for (const std::string &name : names) {
-    symtab_type &e = c->symtab[++c->symsize];
+    symtab_type &e = c->symbols.symtab[++c->symbols.symsize];
     std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
     e.nesting = 1;
     e.type = KIND_VAR;
@@ -106,28 +107,33 @@ ScanRun scan_file(std::unique_ptr<Compilation> c, std::FILE *file) {
   ScanRun run;
   std::string listing;
   c->out.to_string(&listing);
-  c->file = file;
-  c->from_bytes = false;
-  scanner_open(*c);
+  StreamReader reader(file);
+  c->scan.reader = &reader;
+  scanner_open(c->scan);
   // Far more calls than any test source has tokens: the bound only stops a
   // scanner that never reports the end of the input.
   for (int guard = 0; guard < 1000000; ++guard) {
-    YYSTYPE value = untouched;
+    YYSTYPE value = untouched();
     YYLTYPE location{};
-    int code = yylex(&value, &location, c->scanner);
+    int code = yylex(&value, &location, c->scan.flex);
     if (code == 0) break;
-    ScannedToken t{code, value.ival, ""};
-    YYSTYPE expected = untouched;
-    if (code == INTEGER || code == IDENT) {
-      expected.ival = value.ival;
-      if (code == IDENT) t.idname = c->idname;
+    ScannedToken t{code, 0, ""};
+    YYSTYPE expected = untouched();
+    if (code == INTEGER) {
+      expected.integer = t.ival = value.integer;
+    } else if (code == IDENT) {
+      expected.name = value.name;
+      t.ival = value.name.entry;
+      t.name = value.name;
+      t.idname.assign(value.name.normalized, strnlen(value.name.normalized, sizeof value.name.normalized));
     }
     run.tokens.push_back(t);
     if (!same(value, expected))
       run.value_faults.push_back(token_name(code) + ", token " + std::to_string(run.tokens.size()) +
                                  ", changed a field it must leave alone");
   }
-  scanner_close(*c);
+  scanner_close(c->scan);
+  c->scan.reader = nullptr;
   c->out.to_nowhere();
   run.listing = std::move(listing);
   run.c = std::move(c);

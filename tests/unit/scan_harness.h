@@ -12,16 +12,16 @@
 
 struct ScannedToken {
   int code;
-  int ival;            // the value's ival after the token (INTEGER and IDENT only)
+  int ival;            // INTEGER: its value; IDENT: the entry its lookup found
   std::string idname;  // normalised name (IDENT only)
+  Name name{};         // IDENT: its value
 };
 
 struct ScanRun {
   std::vector<ScannedToken> tokens;
   std::string listing;  // the listing while scanning
-  // Each time the scanner wrote a field of the token value that it must
-  // leave alone: any field but ival, or ival of a token other than
-  // INTEGER and IDENT.
+  // Each time the scanner wrote a byte of the token value that it must
+  // leave alone: any but those of an INTEGER's integer or an IDENT's name.
   std::vector<std::string> value_faults;
   // The compilation as the scan left it (its listing now goes nowhere).
   std::unique_ptr<Compilation> c;

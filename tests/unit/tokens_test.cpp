@@ -140,28 +140,58 @@ TEST(Tokens, IdentifierFindsNewestEntry) {
       names);
 }
 
+TEST(Tokens, IdentifierValueKeepsItsSpelling) {
+  // Each identifier's value leads to its own spelling, long after the
+  // scanner has moved on (the messages that name a name read it later).
+  ScanRun run = scan_source("Max_Value x\n(* a comment *) Very_Long_Name_2 x begin ab_c");
+  std::vector<std::string> spellings;
+  for (const ScannedToken &t : run.tokens)
+    if (t.code == IDENT) spellings.emplace_back(spelling_of(run.c->scan, t.name));
+  EXPECT_EQ(spellings, (std::vector<std::string>{"Max_Value", "x", "Very_Long_Name_2", "x", "ab_c"}));
+  EXPECT_TRUE(run.value_faults.empty()) << run.value_faults.front();
+}
+
+TEST(Tokens, SpellingsAreKeptInBoundedMemory) {
+  // The scanner keeps the spellings of the identifiers read last in a ring
+  // of fixed size. Once the ring has gone round, an early identifier's
+  // value still names it, by its normalised name; the newest ones keep
+  // their spellings, and so does every identifier in a ring's worth after
+  // an identifier too long for the ring.
+  std::string source = "First_Name ";
+  while (source.size() < 3 * SpellingStore::CAPACITY) source += "Filler_Identifier ";
+  source += std::string(SpellingStore::CAPACITY + 5, 'w') + " Last_One";
+  ScanRun run = scan_source(source);
+  ASSERT_GE(run.tokens.size(), 3u);
+  const ScannedToken &first = run.tokens.front(), &huge = run.tokens[run.tokens.size() - 2],
+                     &last = run.tokens.back();
+  EXPECT_EQ(spelling_of(run.c->scan, first.name), "firstnam");
+  EXPECT_EQ(spelling_of(run.c->scan, huge.name), "wwwwwwww");
+  EXPECT_EQ(spelling_of(run.c->scan, last.name), "Last_One");
+  EXPECT_EQ(spelling_of(run.c->scan, run.tokens[run.tokens.size() - 3].name), "Filler_Identifier");
+}
+
 TEST(Tokens, LookupLeavesNameInSentinel) {
   // Entry 0 stops the search, so it holds the name looked up last.
   ScanRun run = scan_source("Unknown_Name");
-  EXPECT_STREQ(run.c->idname, "unknownn");
-  EXPECT_STREQ(run.c->symtab[0].name, "unknownn");
+  EXPECT_STREQ(run.c->symbols.symtab[0].name, "unknownn");
 }
 
 TEST(Tokens, KeywordNumberNeverReachesLookup) {
   // The keyword leaves the name of the identifier before it in place.
   ScanRun run = scan_source("abc NumBers number");
   EXPECT_EQ(describe(run.tokens), "IDENT(abc,0) NUMBER NUMBER");
-  EXPECT_STREQ(run.c->idname, "abc");
-  EXPECT_STREQ(run.c->symtab[0].name, "abc");
+  EXPECT_STREQ(run.c->symbols.symtab[0].name, "abc");
 }
 
 TEST(Tokens, YywrapEndsTheInputAndSaysSo) {
   // It also marks the end, which the comment reader tells from a NUL byte by.
   std::unique_ptr<Compilation> c = prepare_tables();
-  scanner_open(*c);
-  EXPECT_EQ(yywrap(c->scanner), 1);
-  EXPECT_TRUE(c->input_ended);
-  scanner_close(*c);
+  BytesReader reader("");
+  c->scan.reader = &reader;
+  scanner_open(c->scan);
+  EXPECT_EQ(yywrap(c->scan.flex), 1);
+  EXPECT_TRUE(c->scan.input_ended);
+  scanner_close(c->scan);
 }
 
 TEST(Tokens, CodesAreThoseTheParserKnows) {
