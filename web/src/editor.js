@@ -12,6 +12,7 @@ import {
 } from '@codemirror/view';
 import { tags } from '@lezer/highlight';
 
+import { breakpointLines, debugMarks, showCurrentLine } from './debug/marks.js';
 import { diagnosticLine } from './diagnostics.js';
 import { unitcLanguage } from './language.js';
 import { spanRange, widenToToken } from './positions.js';
@@ -38,6 +39,7 @@ const theme = EditorView.theme({
   '.cm-linked-line': { backgroundColor: 'var(--linked)' },
   '.cm-linked-span': { outline: '1px solid var(--linked-edge)', borderRadius: '2px' },
   '.cm-runtime-error-line': { backgroundColor: 'var(--error-bg)' },
+  '.cm-debug-line': { backgroundColor: 'var(--debug-line)' },
 });
 
 const setLinked = StateEffect.define();
@@ -96,13 +98,14 @@ function hoverReporter(onHoverLine) {
   });
 }
 
-export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine, onRun }) {
+export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine, onRun, onBreakpoint = () => {} }) {
+  const marks = debugMarks(onBreakpoint);
   const view = new EditorView({
     parent,
     state: EditorState.create({
       doc,
       extensions: [
-        lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), history(),
+        marks.extensions, lineNumbers({ domEventHandlers: marks.lineNumberClicks }), highlightActiveLineGutter(), highlightActiveLine(), history(),
         drawSelection(), bracketMatching(), unitcLanguage, syntaxHighlighting(highlightStyle),
         theme, linkedField, errorField, hoverReporter(onHoverLine),
         keymap.of([{ key: 'Mod-Enter', run: () => (onRun(), true) }, ...defaultKeymap, ...historyKeymap]),
@@ -135,6 +138,8 @@ export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine,
       }
       view.dispatch(setDiagnostics(view.state, marks));
     },
+    breakpoints: () => breakpointLines(view.state),
+    showDebugLine: (line) => showCurrentLine(view, line),
     showLinked(span) {
       view.dispatch({ effects: setLinked.of(span) });
     },

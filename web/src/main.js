@@ -5,6 +5,7 @@ import examples from 'unitc:examples';
 
 import { compileModule, loadCompiler } from './compiler.js';
 import { diagnosticCount } from './diagnostics.js';
+import { DebugControls } from './debug/controls.js';
 import { createEditor } from './editor.js';
 import { readSource, writeSource } from './fragment.js';
 import { Notice } from './notice.js';
@@ -74,11 +75,16 @@ class Playground {
     const start = linked?.text ?? this.example(DEFAULT_EXAMPLE)?.source ?? examples[0]?.source ?? '';
     this.editor = createEditor($('editor'), {
       doc: start,
-      onChange: () => this.schedule(),
+      onChange: () => {
+        this.debug?.end();
+        this.schedule();
+      },
       onCursorLine: (line) => this.codeView.highlightLine(line),
       onHoverLine: (line) => this.codeView.highlightLine(line || this.cursorLine()),
       onRun: () => this.run(),
+      onBreakpoint: (line, on) => this.debug?.breakpoint(line, on),
     });
+    this.debug = new DebugControls(this);
     this.wireControls();
     this.refresh();
   }
@@ -102,7 +108,8 @@ class Playground {
     $('run').addEventListener('click', () => this.run());
     $('stop').addEventListener('click', () => this.stop());
     document.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape' && this.runner.running) this.stop();
+      if (this.debug.onKey(event)) return;
+      if (event.key === 'Escape' && (this.runner.running || this.debug.active)) this.stop();
       else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey) && !event.defaultPrevented) this.run();
       else return;
       event.preventDefault();
@@ -148,6 +155,7 @@ class Playground {
     this.tabs.label('problems', `Problems (${diagnosticCount(result)})`);
     this.editor.showDiagnostics(result.diagnostics);
     $('run').disabled = false;
+    $('debug').disabled = false;
     this.scheduleAddress(source);
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';
@@ -181,6 +189,7 @@ class Playground {
   }
 
   async run() {
+    this.debug.end();
     this.refreshIfChanged();
     const maxSteps = Math.max(0, Number($('steps').value) || 0);
     this.setRunning(true);
@@ -206,6 +215,7 @@ class Playground {
   }
 
   stop() {
+    if (this.debug.stop()) return;
     if (!this.runner.stop()) return;
     renderStopped($('view-run'));
     this.showRunView();
