@@ -868,8 +868,9 @@ async function debugState(page) {
 // Clicks a debugging button and waits for the Variables panel to be
 // redrawn; returns the time from the click to the redrawn panel, in ms.
 async function debugClick(page, selector) {
-  return page.evaluate((sel) => new Promise((resolve) => {
+  return page.evaluate(({ sel, wait }) => new Promise((resolve, reject) => {
     const view = document.getElementById('view-debug');
+    setTimeout(() => reject(new Error(`${sel}: the Variables panel was not redrawn`)), wait);
     const started = performance.now();
     const observer = new MutationObserver(() => {
       observer.disconnect();
@@ -877,7 +878,7 @@ async function debugClick(page, selector) {
     });
     observer.observe(view, { childList: true });
     document.querySelector(sel).click();
-  }), selector);
+  }), { sel: selector, wait: WAIT_MS });
 }
 
 const step = (name) => `#debug-controls [data-step="${name}"]`;
@@ -940,7 +941,9 @@ async function checkDebugging(page, examples) {
   await check('a breakpoint set in the gutter stops Continue there, on each pass', async () => {
     const line = 54;
     await toggleBreakpoint(page, line);
-    expect(await page.locator('.cm-breakpoint').count() === 1, 'no breakpoint marker');
+    const set = await page.evaluate(() => window.playground.editor.breakpoints());
+    expect(set.length === 1 && set[0] === line, `breakpoints after a click on line ${line}: ${set}`);
+    expect(await page.locator('.cm-breakpoint:visible').count() === 1, 'not one breakpoint marker in the gutter');
     await startDebugging(page);
     const arrivals = trace.filter((row, i) => row.line === line && (i === 0 || trace[i - 1].line !== line));
     for (const arrival of arrivals.slice(0, 2)) {
@@ -993,7 +996,7 @@ async function checkDebugging(page, examples) {
     await startDebugging(page);
     await debugClick(page, step('line'));
     const state = await debugState(page);
-    expect(/Paused at line 4/.test(state.headline), `the next session: ${state.headline}`);
+    expect(/Paused at line 5, triple \d+ · 1 steps/.test(state.headline), `the next session: ${state.headline}`);
     await stopDebugging(page);
     await page.fill('#steps', '10000000');
   });
