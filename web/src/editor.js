@@ -1,7 +1,8 @@
 // The source editor: CodeMirror with line numbers, the language's
 // highlighting, the compiler's diagnostics as underlines, and two kinds of
 // line highlight: the lines linked to the triple under the pointer, and the
-// line where a run stopped with an error.
+// line where a run stopped with an error; and the debugger's breakpoints and
+// current line.
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { HighlightStyle, syntaxHighlighting, bracketMatching } from '@codemirror/language';
 import { setDiagnostics } from '@codemirror/lint';
@@ -99,13 +100,14 @@ function hoverReporter(onHoverLine) {
 }
 
 export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine, onRun, onBreakpoint = () => {} }) {
-  const marks = debugMarks(onBreakpoint);
+  const debug = debugMarks(onBreakpoint);
   const view = new EditorView({
     parent,
     state: EditorState.create({
       doc,
       extensions: [
-        marks.extensions, lineNumbers({ domEventHandlers: marks.lineNumberClicks }), highlightActiveLineGutter(), highlightActiveLine(), history(),
+        debug.extensions, lineNumbers({ domEventHandlers: debug.lineNumberClicks }),
+        highlightActiveLineGutter(), highlightActiveLine(), history(),
         drawSelection(), bracketMatching(), unitcLanguage, syntaxHighlighting(highlightStyle),
         theme, linkedField, errorField, hoverReporter(onHoverLine),
         keymap.of([{ key: 'Mod-Enter', run: () => (onRun(), true) }, ...defaultKeymap, ...historyKeymap]),

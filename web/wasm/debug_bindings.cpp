@@ -137,7 +137,10 @@ EMSCRIPTEN_KEEPALIVE void unitc_debug_break(int line, int on) {
 // 1 a line, 2 over a call, 3 out of the procedure, 4 on to a breakpoint
 // or the end, 5 stop; a negative command runs nothing.
 EMSCRIPTEN_KEEPALIVE const char *unitc_debug_step(int command) {
-  if (!session) return "null";
+  if (!session) {
+    last_state = "null";
+    return last_state.c_str();
+  }
   unitc::Debugger &d = *session->debugger;
   if (command < 0) return state_json();
   switch (command) {

@@ -18,6 +18,7 @@ const REASONS = {
   refused: 'Refused',
   'not runnable': 'Not runnable',
   stopped: 'Stopped',
+  failed: 'The run failed',
 };
 
 const withUnit = (value, unit) => (unit ? `${value} ${unit}` : String(value));
