@@ -1023,6 +1023,222 @@ async function checkSize() {
   });
 }
 
+// ---- Debugging ----
+
+// `unitc --run --trace`'s lines for `source`: the step, the triple, its
+// line, the instruction and what it did.
+function nativeTrace(source) {
+  const file = join(scratch, 'traced.u');
+  writeFileSync(file, source);
+  const result = spawnSync(args.unitc, ['--run', '--trace', file], { encoding: 'utf8', maxBuffer: 1 << 30 });
+  return result.stderr.split('\n').filter((l) => /^ *\d+ +\d+ +\d+ /.test(l)).map((text) => {
+    const [step, triple, line, op, first] = text.trim().split(/ +/);
+    return { step: Number(step), triple: Number(triple), line: Number(line), op, first, text: text.trim(),
+      effect: text.slice(text.search(/\S/) + 0).split(/ {2,}/).pop() };
+  });
+}
+
+// The global cells after the first `count` steps of a trace, replayed from
+// its effects: "M8 = 3", "aboard[2] = 7", and "S3 = 36000" in a call, which
+// writes the global that the call's third argument passed.
+function replayGlobals(trace, count) {
+  const cells = new Map();
+  const frames = [[]];
+  let args = [];
+  for (const row of trace.slice(0, count)) {
+    if (row.op === 'ARG') args.push(row.first);
+    if (row.op === 'CALL') {
+      frames.push(args);
+      args = [];
+    }
+    if (row.op === 'RET') frames.pop();
+    const m = /^(M\d+|S\d+|\w+\[-?\d+\]) = (-?\d+)$/.exec(row.effect);
+    if (!m) continue;
+    let cell = m[1];
+    if (cell.startsWith('S')) cell = frames[frames.length - 1][Number(cell.slice(1)) - 1];
+    if (cell) cells.set(cell, Number(m[2]));
+  }
+  return cells;
+}
+
+async function debugState(page) {
+  return page.$eval('#view-debug', (view) => ({
+    headline: view.querySelector('.debug-headline')?.textContent ?? '',
+    lastStep: view.querySelector('.debug-last-step')?.textContent ?? '',
+    output: view.querySelector('.run-output')?.textContent ?? null,
+    rows: [...view.querySelectorAll('tr[data-key]')].map((tr) => ({
+      key: tr.dataset.key, cell: tr.dataset.cell ?? null, value: tr.querySelector('.value').textContent,
+      changed: tr.classList.contains('changed'), frame: tr.closest('.frame')?.dataset.depth ?? null,
+    })),
+    editorLine: [...document.querySelectorAll('.cm-line')].findIndex((l) => l.classList.contains('cm-debug-line')) + 1,
+    triple: Number(document.querySelector('#view-code .triple.current')?.dataset.triple ?? 0),
+  }));
+}
+
+// Clicks a debugging button and waits for the Variables panel to be
+// redrawn; returns the time from the click to the redrawn panel, in ms.
+async function debugClick(page, selector) {
+  return page.evaluate(({ sel, wait }) => new Promise((resolve, reject) => {
+    const view = document.getElementById('view-debug');
+    setTimeout(() => reject(new Error(`${sel}: the Variables panel was not redrawn`)), wait);
+    const started = performance.now();
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      resolve(performance.now() - started);
+    });
+    observer.observe(view, { childList: true });
+    document.querySelector(sel).click();
+  }), { sel: selector, wait: WAIT_MS });
+}
+
+const step = (name) => `#debug-controls [data-step="${name}"]`;
+
+async function startDebugging(page) {
+  return debugClick(page, '#debug');
+}
+
+async function toggleBreakpoint(page, line) {
+  await page.locator('.cm-lineNumbers .cm-gutterElement', { hasText: new RegExp(`^${line}$`) }).click();
+}
+
+async function stopDebugging(page) {
+  if (await page.isEnabled('#stop')) await page.click('#stop');
+}
+
+async function checkDebugging(page, examples) {
+  const lift = examples.find((e) => e.name === 'lift').source;
+  const trace = nativeTrace(lift);
+  await load(page, lift);
+  await check('debugging steps triple by triple where the trace goes, into a procedure', async () => {
+    await startDebugging(page);
+    let state = await debugState(page);
+    expect(/Ready/.test(state.headline), `headline at the start: ${state.headline}`);
+    expect(state.editorLine === trace[0].line && state.triple === trace[0].triple,
+      `at the start: line ${state.editorLine}, triple ${state.triple}; trace ${trace[0].line}, ${trace[0].triple}`);
+    // Up to the step before the procedure writes its third formal.
+    const stops = [5, 23, 25, 26];
+    const times = [];
+    for (let n = 1; n <= stops[stops.length - 1]; n++) {
+      times.push(await debugClick(page, step('triple')));
+      if (!stops.includes(n)) continue;
+      state = await debugState(page);
+      const next = trace[n];
+      expect(state.headline.includes(`line ${next.line}, triple ${next.triple}`) && state.headline.includes(`${n} steps`),
+        `after ${n} steps: ${state.headline}; the trace goes on at line ${next.line}, triple ${next.triple}`);
+      expect(state.editorLine === next.line, `after ${n} steps the editor marks line ${state.editorLine}, not ${next.line}`);
+      expect(state.triple === next.triple, `after ${n} steps the code view marks triple ${state.triple}, not ${next.triple}`);
+      expectEqual(state.lastStep, trace[n - 1].text, `the last step after ${n} steps`);
+      const cells = replayGlobals(trace, n);
+      for (const row of state.rows.filter((r) => r.frame === null)) {
+        const expected = cells.get(row.key) ?? cells.get(row.cell) ?? 0;
+        expect(row.value.split(' ')[0] === String(expected), `after ${n} steps ${row.key} shows ${row.value}, the trace ${expected}`);
+      }
+    }
+    // The last step wrote `energy`, bound to `work`: both changed.
+    const written = Number(/= (-?\d+)$/.exec(trace[25].effect)[1]);
+    for (const key of ['work', '1:raise:energy']) {
+      const row = state.rows.find((r) => r.key === key);
+      expect(row && row.value === `${written} joule` && row.changed, `${key} after the write: ${JSON.stringify(row)}`);
+    }
+    expect(state.rows.filter((r) => r.changed).length === 2, `more than two values marked changed: ${JSON.stringify(state.rows.filter((r) => r.changed))}`);
+    times.sort((a, b) => a - b);
+    console.log(`  a step's round trip (click to redrawn panel), lift.u: median ${times[times.length >> 1].toFixed(1)} ms, `
+      + `worst ${times[times.length - 1].toFixed(1)} ms over ${times.length} steps`);
+    // Generous: the machine may be busy; the figure above is the measure.
+    expect(times[times.length >> 1] < 200, `a step took ${times[times.length >> 1]} ms`);
+    await stopDebugging(page);
+  });
+  await check('a breakpoint set in the gutter stops Continue there, on each pass', async () => {
+    const line = 54;
+    await toggleBreakpoint(page, line);
+    const set = await page.evaluate(() => window.playground.editor.breakpoints());
+    expect(set.length === 1 && set[0] === line, `breakpoints after a click on line ${line}: ${set}`);
+    expect(await page.locator('.cm-breakpoint:visible').count() === 1, 'not one breakpoint marker in the gutter');
+    await startDebugging(page);
+    const arrivals = trace.filter((row, i) => row.line === line && (i === 0 || trace[i - 1].line !== line));
+    for (const arrival of arrivals.slice(0, 2)) {
+      await debugClick(page, step('continue'));
+      const state = await debugState(page);
+      expect(/breakpoint/.test(state.headline) && state.headline.includes(`line ${line}, triple ${arrival.triple}`)
+        && state.headline.includes(`${arrival.step - 1} steps`), `headline: ${state.headline}; expected step ${arrival.step}`);
+      expect(state.editorLine === line, `the editor marks line ${state.editorLine}`);
+    }
+  });
+  await check('Continue to the end shows the values that Run shows', async () => {
+    await toggleBreakpoint(page, 54);
+    await debugClick(page, step('continue'));
+    const state = await debugState(page);
+    expect(/Finished/.test(state.headline), `headline: ${state.headline}`);
+    expectEqual(state.output ?? '', native(['--run'], lift), 'the final values');
+    expect(await page.isHidden('#debug-controls'), 'the step buttons stay after the end');
+    expect(state.editorLine === 0, 'a line is still marked after the end');
+  });
+  await check('the debuggers\' keys step while debugging: F11 a line, F10 over a call, Shift+F11 out', async () => {
+    await toggleBreakpoint(page, 51);
+    await startDebugging(page);
+    await debugClick(page, step('continue'));
+    await page.click('.cm-content');
+    const key = async (name) => {
+      const changed = page.waitForFunction((before) => document.querySelector('#view-debug .debug-headline')?.textContent !== before,
+        (await debugState(page)).headline, { timeout: WAIT_MS });
+      await page.keyboard.press(name);
+      await changed;
+      return debugState(page);
+    };
+    let state = await key('F11');
+    expect(state.editorLine === 52, `F11 from line 51: line ${state.editorLine}`);
+    state = await key('F11');
+    expect(state.editorLine === 34, `F11 into the call: line ${state.editorLine}`);
+    state = await key('Shift+F11');
+    expect(state.editorLine === 52 || state.editorLine === 53, `Shift+F11 out of the call: line ${state.editorLine}`);
+    await toggleBreakpoint(page, 51);
+    await stopDebugging(page);
+  });
+  await check('Stop ends a Continue into an endless loop, and the next session runs', async () => {
+    await load(page, PROGRAMS.endless);
+    await page.fill('#steps', '0');
+    await startDebugging(page);
+    await page.click(step('continue'));
+    await page.waitForTimeout(300);
+    expect(await page.isDisabled(step('line')), 'the step buttons are enabled while Continue runs');
+    await page.click('#stop');
+    await page.waitForSelector('#view-debug .debug-headline.stopped', { timeout: 5000 });
+    await startDebugging(page);
+    await debugClick(page, step('line'));
+    const state = await debugState(page);
+    expect(/Paused at line 5, triple \d+ · 1 steps/.test(state.headline), `the next session: ${state.headline}`);
+    await stopDebugging(page);
+    await page.fill('#steps', '10000000');
+  });
+  await check('an edit of the source ends the debugging session', async () => {
+    await load(page, PROGRAMS.linking);
+    await startDebugging(page);
+    await debugClick(page, step('line'));
+    await clickLine(page, 4);
+    await page.keyboard.press('End');
+    await page.keyboard.type(' ');
+    expect(await page.isHidden('#debug-controls'), 'the step buttons stay after an edit');
+    expect(await page.locator('.cm-debug-line').count() === 0, 'the current line stays marked after an edit');
+    expect(!(await page.isEnabled('#stop')), 'Stop stays enabled after an edit');
+  });
+}
+
+// A stop inside a procedure, light and dark.
+async function saveDebugScreenshots(browser, url, examples) {
+  await mkdir(args.shots, { recursive: true });
+  for (const scheme of ['light', 'dark']) {
+    const opened = await openPage(browser, url, { colorScheme: scheme });
+    const { page } = opened;
+    await load(page, examples.find((e) => e.name === 'lift').source);
+    await toggleBreakpoint(page, 34);
+    await startDebugging(page);
+    await debugClick(page, step('continue'));
+    await debugClick(page, step('continue'));
+    await page.screenshot({ path: join(args.shots, `debug-${scheme}.png`) });
+    await opened.close();
+  }
+}
+
 async function saveScreenshots(browser, url) {
   await mkdir(args.shots, { recursive: true });
   for (const scheme of ['light', 'dark']) {
@@ -1090,6 +1306,7 @@ async function main() {
       'run-reuse': () => checkRunReuse(page),
       names: () => checkNames(page),
       latency: () => checkLatency(page, examples),
+      debugging: () => checkDebugging(page, examples),
     };
     for (const [group, run] of Object.entries(onPage)) if (wanted(group)) await run();
     await check('no errors in the page', () => {
@@ -1105,6 +1322,7 @@ async function main() {
       phone: () => checkPhone(browser, url),
       size: () => checkSize(),
       screenshots: () => saveScreenshots(browser, url),
+      'debug-screenshots': () => saveDebugScreenshots(browser, url, examples),
       // Last: before the fix it froze the tab for minutes.
       large: () => checkLargeProgram(browser, url, examples),
     };

@@ -16,18 +16,28 @@ class Compiler {
   // Copies the source into the instance's memory, calls `entry` with it and
   // decodes the document it returns.
   call(entry, source, ...extra) {
+    return this.withSource(source, (at, length) => {
+      const result = entry(at, length, ...extra);
+      return this.document(result, this.module._unitc_result_size());
+    });
+  }
+
+  // Calls `use` with the source copied into the instance's memory.
+  withSource(source, use) {
     const m = this.module;
     const bytes = encoder.encode(source);
     const at = m._malloc(bytes.length + 1);
     m.HEAPU8.set(bytes, at);
     try {
-      const result = entry(at, bytes.length, ...extra);
-      const size = m._unitc_result_size();
-      // HEAPU8 is read only now: a call may grow the memory and replace it.
-      return JSON.parse(decoder.decode(m.HEAPU8.subarray(result, result + size)));
+      return use(at, bytes.length);
     } finally {
       m._free(at);
     }
+  }
+
+  // HEAPU8 is read only after the call: it may grow the memory and replace it.
+  document(at, size) {
+    return JSON.parse(decoder.decode(this.module.HEAPU8.subarray(at, at + size)));
   }
 
   // With `analysis`, the document carries the program's names, scopes and
@@ -39,6 +49,26 @@ class Compiler {
   // Runs the program with a step limit (0: none).
   run(source, maxSteps) {
     return this.call(this.module._unitc_run_json, source, maxSteps);
+  }
+
+  // The stepping run (one per instance): starts it with line breakpoints,
+  // and returns the state where it stands.
+  debugStart(source, maxSteps, breaks) {
+    const m = this.module;
+    this.withSource(source, (at, length) => m._unitc_debug_start(at, length, maxSteps));
+    for (const line of breaks) m._unitc_debug_break(line, 1);
+    return this.debugStep(-1);
+  }
+
+  debugBreak(line, on) {
+    this.module._unitc_debug_break(line, on ? 1 : 0);
+  }
+
+  // Runs a command (see unitc_debug_step; -1: none, the state as it stands).
+  debugStep(command) {
+    const m = this.module;
+    const at = m._unitc_debug_step(command);
+    return this.document(at, m._unitc_debug_state_size());
   }
 }
 

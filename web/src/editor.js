@@ -1,7 +1,8 @@
 // The source editor: CodeMirror with line numbers, the language's
 // highlighting, the compiler's diagnostics as underlines, and two kinds of
 // line highlight: the lines linked to the triple under the pointer, and the
-// line where a run stopped with an error.
+// line where a run stopped with an error; and the debugger's breakpoints and
+// current line.
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { HighlightStyle, syntaxHighlighting, bracketMatching } from '@codemirror/language';
 import { setDiagnostics } from '@codemirror/lint';
@@ -12,6 +13,7 @@ import {
 } from '@codemirror/view';
 import { tags } from '@lezer/highlight';
 
+import { breakpointLines, debugMarks, showCurrentLine } from './debug/marks.js';
 import { diagnosticLine } from './diagnostics.js';
 import { unitcLanguage } from './language.js';
 import { spanRange, widenToToken } from './positions.js';
@@ -47,6 +49,7 @@ const theme = EditorView.theme({
   '.cm-name-info': { padding: '4px 8px', maxWidth: '40em' },
   '.cm-name-title': { fontFamily: 'var(--mono)', fontWeight: '600' },
   '.cm-name-detail': { color: 'var(--fg-soft)' },
+  '.cm-debug-line': { backgroundColor: 'var(--debug-line)' },
 });
 
 const setLinked = StateEffect.define();
@@ -106,13 +109,17 @@ function hoverReporter(onHoverLine) {
 }
 
 // `extensions`: further editor features (the names' hover and navigation).
-export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine, onRun, extensions = [] }) {
+export function createEditor(parent, {
+  doc, onChange, onCursorLine, onHoverLine, onRun, onBreakpoint = () => {}, extensions = [],
+}) {
+  const debug = debugMarks(onBreakpoint);
   const view = new EditorView({
     parent,
     state: EditorState.create({
       doc,
       extensions: [
-        lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), history(),
+        debug.extensions, lineNumbers({ domEventHandlers: debug.lineNumberClicks }),
+        highlightActiveLineGutter(), highlightActiveLine(), history(),
         drawSelection(), bracketMatching(), unitcLanguage, syntaxHighlighting(highlightStyle),
         theme, linkedField, errorField, hoverReporter(onHoverLine), extensions,
         keymap.of([{ key: 'Mod-Enter', run: () => (onRun(), true) }, ...defaultKeymap, ...historyKeymap]),
@@ -145,6 +152,8 @@ export function createEditor(parent, { doc, onChange, onCursorLine, onHoverLine,
       }
       view.dispatch(setDiagnostics(view.state, marks));
     },
+    breakpoints: () => breakpointLines(view.state),
+    showDebugLine: (line) => showCurrentLine(view, line),
     showLinked(span) {
       view.dispatch({ effects: setLinked.of(span) });
     },

@@ -5,6 +5,7 @@ import examples from 'unitc:examples';
 
 import { compileModule, loadCompiler } from './compiler.js';
 import { diagnosticCount } from './diagnostics.js';
+import { DebugControls } from './debug/controls.js';
 import { createEditor } from './editor.js';
 import { readSource, writeSource } from './fragment.js';
 import { nameFeatures } from './hover.js';
@@ -81,12 +82,17 @@ class Playground {
     this.names = nameFeatures({ ensureCurrent: () => this.refreshIfChanged() });
     this.editor = createEditor($('editor'), {
       doc: start,
-      onChange: () => this.schedule(),
+      onChange: () => {
+        this.debug?.end();
+        this.schedule();
+      },
       onCursorLine: (line) => this.codeView.highlightLine(line),
       onHoverLine: (line) => this.codeView.highlightLine(line || this.cursorLine()),
       onRun: () => this.run(),
       extensions: this.names.extension,
+      onBreakpoint: (line, on) => this.debug?.breakpoint(line, on),
     });
+    this.debug = new DebugControls(this);
     this.wireControls();
     this.refresh();
   }
@@ -110,7 +116,8 @@ class Playground {
     $('run').addEventListener('click', () => this.run());
     $('stop').addEventListener('click', () => this.stop());
     document.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape' && this.runner.running) this.stop();
+      if (this.debug.onKey(event)) return;
+      if (event.key === 'Escape' && (this.runner.running || this.debug.active)) this.stop();
       else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey) && !event.defaultPrevented) this.run();
       else return;
       event.preventDefault();
@@ -157,6 +164,7 @@ class Playground {
     this.editor.showDiagnostics(result.diagnostics);
     this.names.show(this.editor.view, result.analysis);
     $('run').disabled = false;
+    $('debug').disabled = false;
     this.scheduleAddress(source);
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';
@@ -191,6 +199,7 @@ class Playground {
   }
 
   async run() {
+    this.debug.end();
     this.refreshIfChanged();
     const maxSteps = Math.max(0, Number($('steps').value) || 0);
     this.setRunning(true);
@@ -216,6 +225,7 @@ class Playground {
   }
 
   stop() {
+    if (this.debug.stop()) return;
     if (!this.runner.stop()) return;
     renderStopped($('view-run'));
     this.showRunView();

@@ -18,6 +18,13 @@ function describe(error) {
     + 'Large arrays are the usual cause.';
 }
 
+// The stepping run: a start or a step, answered with the state where it
+// stopped (a breakpoint set or cleared gets no answer).
+function debugCommand(compiler, { debug, source, maxSteps, breaks, command }) {
+  if (debug === 'start') return compiler.debugStart(source, maxSteps, breaks);
+  return compiler.debugStep(command);
+}
+
 async function handle(data) {
   if (data.module) {
     ready = loadCompiler(data.module);
@@ -26,6 +33,14 @@ async function handle(data) {
   const started = performance.now();
   try {
     const compiler = await ready;
+    if (data.debug === 'break') {
+      compiler.debugBreak(data.line, data.on);
+      return;
+    }
+    if (data.debug) {
+      self.postMessage({ state: debugCommand(compiler, data), ms: performance.now() - started });
+      return;
+    }
     const result = compiler.run(data.source, data.maxSteps);
     self.postMessage({ result, ms: performance.now() - started });
   } catch (error) {

@@ -41,6 +41,22 @@ export class Runner {
 
   // Resolves with {result, ms}; rejects when the run fails in the worker.
   run(source, maxSteps) {
+    return this.request({ source, maxSteps });
+  }
+
+  // A command of the stepping run that lives in the worker's instance:
+  // resolves with {state, ms}. Stop ends it with the worker.
+  debug(message) {
+    return this.request({ debug: 'step', ...message });
+  }
+
+  // A message that gets no answer (a breakpoint set or cleared), queued
+  // behind the one the worker is busy with.
+  send(message) {
+    this.worker.postMessage(message);
+  }
+
+  request(message) {
     this.stop();
     return new Promise((resolve, reject) => {
       this.pending = { resolve, reject };
@@ -52,7 +68,7 @@ export class Runner {
         event.preventDefault();
         this.fail(event.message || 'the worker failed');
       };
-      this.worker.postMessage({ source, maxSteps });
+      this.worker.postMessage(message);
     });
   }
 

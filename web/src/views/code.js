@@ -152,6 +152,14 @@ export class CodeView {
     if (first) first.scrollIntoView({ block: 'nearest' });
   }
 
+  // Marks the row of the triple a stepping run stands at (0: none).
+  showCurrent(triple) {
+    for (const row of this.body.querySelectorAll('.current')) row.classList.remove('current');
+    const row = triple ? this.rows.find((r) => Number(r.dataset.triple) === triple) : null;
+    row?.classList.add('current');
+    row?.scrollIntoView({ block: 'nearest' });
+  }
+
   // Arrow keys move between rows (one tab stop for the whole table); Enter
   // picks the focused row.
   onKey(event) {

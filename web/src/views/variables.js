@@ -1,0 +1,164 @@
+// The Variables panel of a stepping run: where it stands, the globals, and
+// the call stack with each frame's formals and locals. Arrays are shown as
+// rows, a page at a time, and so are long call stacks; a value that the
+// last step changed is marked.
+import { el, fill } from '../dom.js';
+
+// Rows of an array, and frames of the call stack, on one page.
+export const PAGE_ROWS = 50;
+export const PAGE_FRAMES = 10;
+
+const REASONS = {
+  start: 'Ready: nothing has run yet',
+  step: 'Paused',
+  breakpoint: 'Paused at a breakpoint',
+  finished: 'Finished',
+  'runtime error': 'Runtime error',
+  'step limit': 'Stopped at the step limit',
+  refused: 'Refused',
+  'not runnable': 'Not runnable',
+  stopped: 'Stopped',
+  failed: 'The run failed',
+};
+
+const withUnit = (value, unit) => (unit ? `${value} ${unit}` : String(value));
+
+// Every value the state shows, by a key that stays the same from one step
+// to the next: globals by name, a frame's variables by depth and name.
+export function valueKeys(state) {
+  const values = new Map();
+  const variables = (prefix, list) => {
+    for (const v of list) {
+      if (v.cells) v.cells.forEach((x, i) => values.set(`${prefix}${v.name}[${v.low + i}]`, x));
+      else values.set(`${prefix}${v.name}`, v.value);
+    }
+  };
+  variables('', state.globals);
+  state.frames.forEach((frame, depth) => {
+    for (const f of frame.formals) values.set(`${depth}:${frame.procedure}:${f.name}`, f.value);
+    variables(`${depth}:${frame.procedure}:`, frame.locals);
+  });
+  return values;
+}
+
+export class VariablesView {
+  constructor(container) {
+    this.container = container;
+    this.state = null;
+    this.changed = new Set();
+    // The page shown of each array (by its key) and of the call stack.
+    this.pages = new Map();
+  }
+
+  // Shows `state`; values that differ from `previous` (the state before the
+  // last step) are marked.
+  render(state, previous = null) {
+    this.state = state;
+    this.changed = new Set();
+    if (previous) {
+      const before = valueKeys(previous);
+      for (const [key, value] of valueKeys(state)) {
+        if (before.has(key) && before.get(key) !== value) this.changed.add(key);
+      }
+    }
+    this.draw();
+  }
+
+  draw() {
+    const s = this.state;
+    fill(this.container,
+      this.headline(s),
+      s.message ? el('p', { class: 'run-message', text: s.message }) : null,
+      s.last_step ? el('pre', { class: 'debug-last-step', title: 'The trace line of the step that ran last', text: s.last_step.trim() }) : null,
+      ...finalValues(s.run),
+      el('h3', { text: 'Globals' }),
+      this.table(s.globals.map((v) => this.variableRows(v, '')).flat(), 'No global variables.'),
+      el('h3', { text: `Call stack (${s.frames.length})` }),
+      ...this.frames(s.frames));
+  }
+
+  headline(s) {
+    const where = s.line ? ` at line ${s.line}, triple ${s.triple}` : '';
+    return el('p', { class: `run-headline debug-headline ${s.reason.replace(/ /g, '-')}` },
+      `${REASONS[s.reason] ?? s.reason}${where}`,
+      el('span', { class: 'soft', text: ` · ${s.steps.toLocaleString('en')} steps` }));
+  }
+
+  table(rows, emptyText) {
+    if (!rows.length) return el('p', { class: 'empty', text: emptyText });
+    return el('table', { class: 'variables' }, el('tbody', {}, ...rows));
+  }
+
+  // `cell`: a global's cell (M1, M2, ...), or null.
+  row(key, name, value, unit, { title = null, cell = null } = {}) {
+    const changed = this.changed.has(key);
+    const dataset = cell ? { key, cell } : { key };
+    return el('tr', { class: changed ? 'changed' : null, dataset, title: title ?? cell },
+      el('td', { class: 'name mono', text: name }),
+      el('td', { class: 'value mono', text: withUnit(value, unit) }),
+      el('td', { class: 'mark', text: changed ? 'changed' : '' }));
+  }
+
+  // A simple variable as one row; an array as a heading row and a page of
+  // its elements, with buttons to turn the pages.
+  variableRows(v, prefix) {
+    const key = `${prefix}${v.name}`;
+    // Only globals have a cell of their own: a frame's cells move with it.
+    const cell = (offset) => (prefix ? null : `M${v.cell + offset}`);
+    if (!v.cells) return [this.row(key, v.name, v.value, v.unit, { cell: cell(0) })];
+    const high = v.low + v.cells.length - 1;
+    const pages = Math.ceil(v.cells.length / PAGE_ROWS);
+    const page = Math.min(this.pages.get(key) ?? 0, pages - 1);
+    const first = page * PAGE_ROWS;
+    const rows = [el('tr', { class: 'array-head' },
+      el('td', { class: 'name mono', text: `${v.name}[${v.low}..${high}]` }),
+      el('td', { class: 'soft', text: `${v.cells.length} elements${v.unit ? ` in ${v.unit}` : ''}` }),
+      el('td', {}, pages > 1 ? this.pager(key, page, pages) : null))];
+    v.cells.slice(first, first + PAGE_ROWS).forEach((x, i) => {
+      const index = v.low + first + i;
+      rows.push(this.row(`${key}[${index}]`, `  ${v.name}[${index}]`, x, v.unit, { cell: cell(first + i) }));
+    });
+    return rows;
+  }
+
+  pager(key, page, pages) {
+    const turn = (to) => () => {
+      this.pages.set(key, to);
+      this.draw();
+    };
+    return el('span', { class: 'pager' },
+      el('button', { type: 'button', text: '‹', title: 'Previous page', disabled: page === 0, onclick: turn(page - 1) }),
+      el('span', { class: 'soft', text: ` ${page + 1}/${pages} ` }),
+      el('button', { type: 'button', text: '›', title: 'Next page', disabled: page === pages - 1, onclick: turn(page + 1) }));
+  }
+
+  // The running call first; a page of frames at a time.
+  frames(frames) {
+    const pages = Math.ceil(frames.length / PAGE_FRAMES);
+    const page = Math.min(this.pages.get('frames') ?? 0, Math.max(0, pages - 1));
+    const order = frames.map((frame, depth) => ({ frame, depth })).reverse();
+    const shown = order.slice(page * PAGE_FRAMES, (page + 1) * PAGE_FRAMES);
+    return [
+      pages > 1 ? el('p', { class: 'frames-pager' }, this.pager('frames', page, pages)) : null,
+      ...shown.map(({ frame, depth }) => this.frame(frame, depth, depth === frames.length - 1)),
+    ];
+  }
+
+  frame(frame, depth, running) {
+    const prefix = `${depth}:${frame.procedure}:`;
+    const rows = frame.formals.map((f) => this.row(`${prefix}${f.name}`, `${f.name} → ${f.variable}`, f.value, f.unit,
+      { title: `bound to ${f.variable} (${f.frame === 0 ? `M${f.cell}` : `S${f.cell} of frame ${f.frame}`})` }));
+    rows.push(...frame.locals.map((v) => this.variableRows(v, prefix)).flat());
+    const name = frame.procedure || 'main program';
+    const where = running ? `line ${frame.line}, triple ${frame.triple}` : `calling at line ${frame.line}, triple ${frame.triple}`;
+    return el('section', { class: `frame${running ? ' running' : ''}`, dataset: { depth } },
+      el('h4', {}, el('span', { class: 'mono', text: name }), el('span', { class: 'soft', text: ` · ${where}` })),
+      this.table(rows, frame.procedure ? 'No parameters or locals.' : 'The main program has no variables of its own.'));
+  }
+}
+
+// At the end of the run, its values as Run shows them.
+function finalValues(run) {
+  if (!run?.output) return [];
+  return [el('h3', { text: 'Final values' }), el('pre', { class: 'run-output', text: run.output })];
+}

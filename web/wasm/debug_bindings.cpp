@@ -1,0 +1,160 @@
+// The stepping run for the playground's Debug button: one unitc::Debugger
+// per module instance, driven by small C calls, each handing back the state
+// where the run stopped as a JSON document.
+//
+// The worker that owns the instance is terminated when the page stops an
+// endless Continue, so the session never has to be interrupted from here.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "report/json.h"
+#include "unitc/debug.h"
+#include "unitc/unitc.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// As for unitc_run_json: step limits at or above this count as no limit.
+constexpr double STEP_LIMIT_CEILING = 1e18;
+
+// The compilation must outlive the Debugger that runs it.
+struct Session {
+  unitc::Result compiled;
+  std::unique_ptr<unitc::Debugger> debugger;
+};
+
+std::unique_ptr<Session> session;
+std::string last_state;
+
+const char *reason_name(unitc::DebugState::Reason reason) {
+  using Reason = unitc::DebugState::Reason;
+  switch (reason) {
+    case Reason::start: return "start";
+    case Reason::step: return "step";
+    case Reason::breakpoint: return "breakpoint";
+    case Reason::finished: return "finished";
+    case Reason::runtime_error: return "runtime error";
+    case Reason::step_limit: return "step limit";
+    case Reason::refused: return "refused";
+    case Reason::not_runnable: return "not runnable";
+    case Reason::stopped: return "stopped";
+  }
+  return "stopped";
+}
+
+Json span_json(const unitc::Span &s) {
+  return Json{{"line", s.begin.line},
+              {"column", s.begin.column},
+              {"end_line", s.end.line},
+              {"end_column", s.end.column}};
+}
+
+Json variable_json(const std::string &name, const std::string &unit, int cell, bool is_array, int low,
+                   const std::vector<std::int32_t> &cells) {
+  Json j{{"name", name}, {"unit", unit}, {"cell", cell}};
+  if (is_array) {
+    j["low"] = low;
+    j["cells"] = cells;
+  } else {
+    j["value"] = cells.empty() ? 0 : cells.front();
+  }
+  return j;
+}
+
+Json formal_json(const unitc::FrameFormal &f) {
+  return Json{{"name", f.name},         {"frame", f.frame}, {"cell", f.cell},
+              {"variable", f.variable}, {"unit", f.unit},   {"value", f.value}};
+}
+
+Json frame_json(const unitc::Frame &frame) {
+  Json formals = Json::array();
+  for (const auto &f : frame.formals) formals.push_back(formal_json(f));
+  Json locals = Json::array();
+  for (const auto &v : frame.locals) {
+    locals.push_back(variable_json(v.name, v.unit, v.cell, v.is_array, v.low, v.cells));
+  }
+  Json values = Json::array();
+  for (const auto &v : frame.values) values.push_back(Json::array({v.triple, v.value}));
+  return Json{{"procedure", frame.procedure}, {"triple", frame.triple}, {"line", frame.line},
+              {"span", span_json(frame.span)}, {"formals", std::move(formals)},
+              {"locals", std::move(locals)},  {"values", std::move(values)}};
+}
+
+// The state where the run stands; once it has ended, also the run document
+// that Run shows (absent after Stop, which has no such result).
+const char *state_json() {
+  const unitc::Debugger &d = *session->debugger;
+  const unitc::DebugState &s = d.state();
+  Json globals = Json::array();
+  int cell = 1;
+  for (const auto &v : s.globals) {
+    globals.push_back(variable_json(v.name, v.unit, cell, v.is_array, v.low, v.cells));
+    cell += static_cast<int>(v.cells.size());
+  }
+  Json frames = Json::array();
+  for (const auto &f : s.frames) frames.push_back(frame_json(f));
+  Json j{{"reason", reason_name(s.reason)}, {"message", s.message},
+         {"triple", s.triple},              {"line", s.line},
+         {"span", span_json(s.span)},       {"steps", s.steps},
+         {"last_step", s.last_step},        {"ended", d.ended()},
+         {"globals", std::move(globals)},   {"frames", std::move(frames)}};
+  if (d.result()) j["run"] = Json::parse(unitc::run_json(*d.result()));
+  last_state = j.dump();
+  return last_state.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Compiles the source and starts a stepping run of it, stopped before its
+// first triple (or ended at once when it cannot run); returns the state.
+EMSCRIPTEN_KEEPALIVE const char *unitc_debug_start(const char *source, int size, double max_steps) {
+  std::string_view text(source, size > 0 ? static_cast<std::size_t>(size) : 0);
+  auto next = std::make_unique<Session>();
+  next->compiled = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string());
+  unitc::RunOptions options;
+  bool limited = max_steps >= 1 && max_steps < STEP_LIMIT_CEILING;
+  options.max_steps = limited ? static_cast<std::int64_t>(max_steps) : 0;
+  session.reset();
+  session = std::move(next);
+  session->debugger = std::make_unique<unitc::Debugger>(session->compiled, options);
+  return state_json();
+}
+
+// Sets (on nonzero) or clears a breakpoint on a source line.
+EMSCRIPTEN_KEEPALIVE void unitc_debug_break(int line, int on) {
+  if (session) session->debugger->break_at_line(line, on != 0);
+}
+
+// Runs one command and returns the state where it stopped: 0 a triple,
+// 1 a line, 2 over a call, 3 out of the procedure, 4 on to a breakpoint
+// or the end, 5 stop; a negative command runs nothing.
+EMSCRIPTEN_KEEPALIVE const char *unitc_debug_step(int command) {
+  if (!session) {
+    last_state = "null";
+    return last_state.c_str();
+  }
+  unitc::Debugger &d = *session->debugger;
+  if (command < 0) return state_json();
+  switch (command) {
+    case 0: d.step_triple(); break;
+    case 1: d.step_line(); break;
+    case 2: d.step_over(); break;
+    case 3: d.step_out(); break;
+    case 4: d.resume(); break;
+    default: d.stop(); break;
+  }
+  return state_json();
+}
+
+// The length in bytes of the state the last of these calls returned.
+EMSCRIPTEN_KEEPALIVE int unitc_debug_state_size() { return static_cast<int>(last_state.size()); }
+
+}  // extern "C"
