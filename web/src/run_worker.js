@@ -10,10 +10,14 @@ import { loadCompiler } from './compiler.js';
 let ready = null;
 
 // An abort of the instance is almost always the memory running out (a
-// WebAssembly instance has at most a few gigabytes); say so plainly.
+// WebAssembly instance has at most a few gigabytes); say so plainly. So is
+// a C++ exception that nothing in the module caught (the memory for a
+// large array's values, say): it arrives here as a bare number, its address
+// in the instance's memory.
 function describe(error) {
   const text = String(error?.message ?? error);
-  if (!/^Aborted\(/.test(text) && !/memory/i.test(text)) return text;
+  const uncaught = typeof error === 'number';
+  if (!uncaught && !/^Aborted\(/.test(text) && !/memory/i.test(text)) return text;
   return 'The program ran out of memory: the WebAssembly instance that ran it stopped. '
     + 'Large arrays are the usual cause.';
 }
