@@ -13,6 +13,7 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "fuzz/run_both_ways.h"
 #include "unitc/unitc.h"
 
 namespace {
@@ -49,36 +50,6 @@ unitc::Result compile_input(const uint8_t *data, size_t size) {
   }
   std::string_view text(reinterpret_cast<const char *>(data), size);
   return unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::none());
-}
-
-// Runs are kept short and small: endless loops are common among fuzzed
-// programs, and a run that reaches either limit has shown what it can.
-constexpr std::int64_t FUZZ_MAX_STEPS = 20000;
-constexpr std::int64_t FUZZ_MAX_CELLS = 1 << 16;
-constexpr int FUZZ_MAX_DEPTH = 1000;
-
-// Runs the program as it normally runs and one triple at a time (as
-// --trace does): both must end the same way, with the same values.
-void run_both_ways(const unitc::Result &r) {
-  unitc::RunOptions options;
-  options.max_steps = FUZZ_MAX_STEPS;
-  options.max_cells = FUZZ_MAX_CELLS;
-  options.max_depth = FUZZ_MAX_DEPTH;
-  unitc::RunResult fast = unitc::run(r, options);
-  std::int64_t lines = 0;
-  options.trace = [&lines](std::string_view) { ++lines; };
-  unitc::RunResult slow = unitc::run(r, options);
-
-  using Outcome = unitc::RunResult::Outcome;
-  if (fast.outcome == Outcome::not_runnable) __builtin_trap();
-  if (fast.steps < 0 || fast.steps > FUZZ_MAX_STEPS) __builtin_trap();
-  if (fast.triple < 0 || fast.triple > static_cast<int>(r.code.size())) __builtin_trap();
-  // Only a finished run has nothing to say.
-  if ((fast.outcome == Outcome::finished) != fast.message.empty()) __builtin_trap();
-  if (slow.outcome != fast.outcome || slow.message != fast.message || slow.triple != fast.triple ||
-      slow.where != fast.where || slow.steps != fast.steps || lines != fast.steps ||
-      unitc::format_values(slow) != unitc::format_values(fast))
-    __builtin_trap();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "fuzz/run_both_ways.h"
 #include "unitc/unitc.h"
 
 namespace {
@@ -103,32 +104,6 @@ void apply(unitc::Result &r, const Change &c) {
     unitc::Procedure &p = r.procedures[c.which % r.procedures.size()];
     if (!p.frame.empty()) change_symbol(p.frame[(c.which >> 8) % p.frame.size()], c.pick >> 4, v);
   }
-}
-
-// As in the compiling target: short runs in little memory.
-constexpr std::int64_t FUZZ_MAX_STEPS = 20000;
-constexpr std::int64_t FUZZ_MAX_CELLS = 1 << 16;
-constexpr int FUZZ_MAX_DEPTH = 1000;
-
-void run_both_ways(const unitc::Result &r) {
-  unitc::RunOptions options;
-  options.max_steps = FUZZ_MAX_STEPS;
-  options.max_cells = FUZZ_MAX_CELLS;
-  options.max_depth = FUZZ_MAX_DEPTH;
-  unitc::RunResult fast = unitc::run(r, options);
-  std::int64_t lines = 0;
-  options.trace = [&lines](std::string_view) { ++lines; };
-  unitc::RunResult slow = unitc::run(r, options);
-
-  using Outcome = unitc::RunResult::Outcome;
-  if (fast.outcome == Outcome::not_runnable || fast.outcome == Outcome::out_of_memory) __builtin_trap();
-  if (fast.steps < 0 || fast.steps > FUZZ_MAX_STEPS) __builtin_trap();
-  if (fast.triple < 0 || fast.triple > static_cast<int>(r.code.size())) __builtin_trap();
-  if ((fast.outcome == Outcome::finished) != fast.message.empty()) __builtin_trap();
-  if (slow.outcome != fast.outcome || slow.message != fast.message || slow.triple != fast.triple ||
-      slow.where != fast.where || slow.steps != fast.steps || lines != fast.steps ||
-      unitc::format_values(slow) != unitc::format_values(fast))
-    __builtin_trap();
 }
 
 }  // namespace
