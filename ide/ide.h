@@ -23,6 +23,8 @@ class Program {
  public:
   Program() : Program(std::string()) {}
   explicit Program(std::string text);
+  // Over a compilation of `text` made already, with its analysis.
+  Program(std::string text, Result compiled);
 
   const std::string &text() const { return text_; }
   const Result &result() const { return result_; }

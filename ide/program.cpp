@@ -15,10 +15,19 @@ std::size_t span_length(const Program &program, Span s) {
 
 }  // namespace
 
-Program::Program(std::string text) : text_(std::move(text)) {
+namespace {
+
+Result compile_for_editor(std::string_view text) {
   CompileOptions options;
   options.analysis = true;
-  result_ = compile(Source::bytes(text_), ListingSink::none(), options);
+  return compile(Source::bytes(text), ListingSink::none(), options);
+}
+
+}  // namespace
+
+Program::Program(std::string text) : Program(text, compile_for_editor(text)) {}
+
+Program::Program(std::string text, Result compiled) : text_(std::move(text)), result_(std::move(compiled)) {
   line_starts_.push_back(0);
   for (std::size_t i = 0; i < text_.size(); ++i)
     if (text_[i] == '\n') line_starts_.push_back(i + 1);
