@@ -60,8 +60,16 @@ std::string describe(const Analysis &analysis, int id) {
       if (d.unit_id >= 0 && d.unit_id != id) return "unit " + d.name + " = " + unit_text(analysis, d.unit_id);
       return "unit " + d.name;
     case SymbolKind::constant: {
-      std::string unit = is_number(analysis, d.unit_id) ? "" : " " + unit_text(analysis, d.unit_id);
-      return "const " + d.name + " = " + std::to_string(d.value) + unit;
+      // Appended piece by piece: GCC 12 warns (wrongly) about a literal
+      // put in front of a temporary string.
+      std::string text = "const " + d.name;
+      text += " = ";
+      text += std::to_string(d.value);
+      if (!is_number(analysis, d.unit_id)) {
+        text += ' ';
+        text += unit_text(analysis, d.unit_id);
+      }
+      return text;
     }
     case SymbolKind::variable:
       if (d.size > 0)
