@@ -34,8 +34,8 @@ class Program {
   std::size_t offset(Position p) const;
   Position position(std::size_t offset) const;
 
-  // Where each expression answers a hover (its operator, its cast's braces
-  // and unit, each of its parentheses), ordered by where that begins.
+  // Where each expression answers a hover (its operator, each brace of a
+  // cast, each of its parentheses), ordered by where that begins.
   struct OperatorPlace {
     std::size_t begin, end;
     int expression;  // its index in analysis().expressions
@@ -71,7 +71,7 @@ bool is_predefined(const Declaration &declaration);
 int occurrence_at(const Program &program, Position p);
 // The declaration that the name at `p` denotes; -1 where none.
 int declaration_at(const Program &program, Position p);
-// The innermost expression whose operator, cast braces or parenthesis is
+// The innermost expression whose operator, cast brace or parenthesis is
 // at `p`; -1 where none.
 int expression_at(const Program &program, Position p);
 

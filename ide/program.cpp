@@ -32,8 +32,8 @@ Program::Program(std::string text, Result compiled) : text_(std::move(text)), re
   for (std::size_t i = 0; i < text_.size(); ++i)
     if (text_[i] == '\n') line_starts_.push_back(i + 1);
   const Analysis &a = result_.analysis;
-  // Where each expression answers: its operator or cast (braces and unit),
-  // or each parenthesis of a parenthesised expression.
+  // Where each expression answers: its operator, either brace of a cast,
+  // or either parenthesis of a parenthesised expression.
   for (std::size_t i = 0; i < a.expressions.size(); ++i) {
     const ExpressionUnit &e = a.expressions[i];
     std::size_t begin = offset(e.op.begin), end = offset(e.op.end);
@@ -43,6 +43,10 @@ Program::Program(std::string text, Result compiled) : text_(std::move(text)), re
       operators_.push_back({begin, begin + 1, x});
       std::size_t close = offset(e.span.end);
       if (close > begin + 1 && text_[close - 1] == ')') operators_.push_back({close - 1, close, x});
+    } else if (text_[begin] == '{') {
+      // The braces; the unit between them is a name of its own.
+      operators_.push_back({begin, begin + 1, x});
+      if (end > begin + 1 && text_[end - 1] == '}') operators_.push_back({end - 1, end, x});
     } else {
       operators_.push_back({begin, end, x});
     }

@@ -131,6 +131,7 @@ const cases = [
   ['a parenthesis shows the unit of what it encloses', SHAPES, 'hover', ['(Dist_Total +'], 'expression : m'],
   ['a product of m and number is m', SHAPES, 'hover', ['* laps'], 'expression : m'],
   ['a cast shows the unit it gives', SHAPES, 'hover', ['{s}'], 'expression : s'],
+  ['the unit inside a cast is a name', SHAPES, 'hover', ['{s}', 1], 'unit s\nglobal'],
   ['mismatched operands show both units', UNMATCHED, 'hover', ['+ t'], 'expression : number\nunmatched units: m and s'],
   ['matched operands show their unit alone', MISTAKES, 'hover', ['+ t'], 'expression : s'],
   ['a unit is spelled as declared, not as the compiler keeps it', HIDING, 'hover', ['k :='], 'var k : kilometres\nglobal'],

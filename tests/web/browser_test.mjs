@@ -995,7 +995,7 @@ async function checkNames(page) {
       view.dispatch({ selection: { anchor: view.state.doc.line(4).from + 3 } });
     });
     const marks = await markedOccurrences(page);
-    expect(marks.startsWith('4:3 a, 4:8 a, 5:3 a'), `the marked occurrences: ${marks.slice(0, 80)}`);
+    expect(marks.startsWith('*2:5 a, 4:3 a, 4:8 a, 5:3 a'), `the marked occurrences: ${marks.slice(0, 80)}`);
   });
   await check('a jump straight after typing, before the pause is over, reads the new text', async () => {
     await load(page, PROGRAMS.names);
