@@ -103,15 +103,20 @@ std::size_t moved(const Program &program, const std::vector<Edit> &edits, std::s
 bool fixes_it(const Program &program, const Fix &fix) {
   const Result &before_fix = program.result();
   const Diagnostic &target = before_fix.diagnostics[static_cast<std::size_t>(fix.diagnostic)];
-  Program after(apply(program, fix.edits));
-  const Result &r = after.result();
+  std::string text = apply(program, fix.edits);
+  // Only the diagnostics are needed: no analysis, no listing.
+  Result r = compile(Source::bytes(text), ListingSink::none());
   if (r.diagnostics_omitted > before_fix.diagnostics_omitted || r.diagnostics.size() >= before_fix.diagnostics.size())
     return false;
   std::map<std::string, long> count;
   for (const Diagnostic &d : before_fix.diagnostics) ++count[d.code];
   for (const Diagnostic &d : r.diagnostics)
     if (--count[d.code] < 0) return false;
-  Position place = after.position(moved(program, fix.edits, program.offset(target.span.begin)));
+  std::size_t at = std::min(moved(program, fix.edits, program.offset(target.span.begin)), text.size());
+  std::size_t newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+  std::size_t line_start = newline == std::string::npos ? 0 : newline + 1;
+  Position place{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line_start), '\n')),
+                 1 + static_cast<int>(at - line_start)};
   for (const Diagnostic &d : r.diagnostics)
     if (d.code == target.code && d.span.begin == place) return false;
   return true;
