@@ -13,10 +13,6 @@ std::size_t span_length(const Program &program, Span s) {
   return program.offset(s.end) - program.offset(s.begin);
 }
 
-}  // namespace
-
-namespace {
-
 Result compile_for_editor(std::string_view text) {
   CompileOptions options;
   options.analysis = true;
