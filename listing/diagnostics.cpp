@@ -18,10 +18,14 @@ std::string_view label(DiagnosticKind kind) {
 
 void print(Listing &out, std::string_view text) { out.bytes(text.data(), text.size()); }
 
-// The code of a diagnostic, found by its listing message.
-const char *code_of(std::string_view message) {
+// The code of a diagnostic, found by its listing message ("" for none).
+const char *code_of(DiagnosticLog &log, std::string_view message) {
+  if (log.last_code != nullptr && message == log.last_code->message) return log.last_code->code;
   for (const unitc::DiagnosticCode &c : unitc::diagnostic_codes())
-    if (message == c.message) return c.code;
+    if (message == c.message) {
+      log.last_code = &c;
+      return c.code;
+    }
   return "";
 }
 
@@ -33,7 +37,7 @@ const char *code_of(std::string_view message) {
   while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
   std::string text(message);
   std::string detailed = detail.empty() ? text : std::string(detail);
-  log.items.push_back(unitc::Diagnostic{kind, std::move(text), std::move(detailed), where, code_of(message)});
+  log.items.push_back(unitc::Diagnostic{kind, std::move(text), std::move(detailed), where, code_of(log, message)});
 }
 
 // Counts the diagnostic and keeps it while the log has room; those beyond
