@@ -24,9 +24,6 @@
 
 namespace unitc {
 
-// The source line of a triple, as the trace gives it.
-int triple_line(const Triple &t);
-
 struct Debugger::Run {
   Run(const Result &compiled, const RunOptions &options);
 
@@ -40,6 +37,10 @@ struct Debugger::Run {
   DebugState state;
 
   std::set<int> line_breaks, triple_breaks;
+  // Entry breakpoints: the first triples of the procedures they watch, and
+  // the main program's (a stop at the start of the run).
+  std::set<int> entry_breaks;
+  bool break_at_start = false;
   // A pc where a step out or over waits for the call stack to come back to
   // `until_depth` (-1: none).
   std::int32_t until_pc = -1;
@@ -71,6 +72,9 @@ struct Debugger::Run {
   bool ends_line(int from) const;
   // Whether a breakpoint stops the run at its pc, `previous` having run last.
   bool breaks_here() const;
+  // Whether the instruction is a "CALL" of a procedure with an entry
+  // breakpoint.
+  bool enters_watched(const runner::Instr &ins) const;
 
   const runner::Instr &instr_at(std::int32_t pc) const;
   int triple_at_pc() const { return program->plain[machine->pc].triple; }

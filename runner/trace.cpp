@@ -51,7 +51,7 @@ std::string effect(const Machine &m, const Instr &ins, const Instr *next, const 
 
 std::string trace_line(const Machine &m, const Instr &ins, const Instr *next, const TraceView &view) {
   const Triple &x = triple_at(m, ins.triple);
-  int line = x.span.begin.line != 0 ? x.span.begin.line : x.listed_line;
+  int line = x.line;
   char head[96];
   std::snprintf(head, sizeof head, "%7lld %6d %5d  %-6s %-6s %-6s ", static_cast<long long>(view.step),
                 ins.triple, line, opcode_name(x.opcode), operand_text(x.first).c_str(),
