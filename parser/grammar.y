@@ -25,7 +25,7 @@
  * construct it was emitted for. Every value is typed (%union, %type).
  */
 %code requires {
-#include "parser/semantic.h"
+#include "scanner/semantic.h"
 struct Compilation;
 }
 

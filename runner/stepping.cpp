@@ -1,13 +1,13 @@
 // The stepping run: moving it a triple, a line, a call or to a breakpoint at
 // a time (see stepping.h for how).
-#include "runner/stepping.h"
+#include "stepping.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "runner/decoder.h"
-#include "runner/outcome.h"
-#include "runner/trace.h"
+#include "decoder.h"
+#include "outcome.h"
+#include "trace.h"
 
 namespace unitc {
 
@@ -101,6 +101,13 @@ bool Debugger::Run::step() {
   m.budget = 1;
   runner::Stop stop = runner::execute(m);
   if (was_patched) plain[pc].op = runner::fail;
+  if (ran.op == runner::call && m.depth > depth) {
+    const std::int32_t back = m.calls[depth].ret;
+    int t = plain[back].triple;
+    const int line = compiled.code[ran.triple - 1].line;
+    if (line_breaks.count(line) && t >= 1 && compiled.code[t - 1].line == line)
+      returns_within_line.insert({back, depth});
+  }
   const bool counted = m.budget == 0;
   if (counted) ++steps;
   if (stop.fault != Fault::none && stop.fault != Fault::step_limit) {
@@ -155,10 +162,11 @@ bool Debugger::Run::ends_line(int from) const {
   return to <= from || compiled.code[to - 1].line != compiled.code[from - 1].line;
 }
 
-bool Debugger::Run::breaks_here() const {
+bool Debugger::Run::breaks_here() {
   int t = triple_at_pc();
   if (triple_breaks.count(t)) return true;
   if (t < 1 || !line_breaks.count(compiled.code[t - 1].line)) return false;
+  if (returns_within_line.erase({machine->pc, machine->depth})) return false;
   // Every triple of the line is patched, so a run at full speed came from
   // another line.
   return previous == 0 || ends_line(previous);

@@ -2,8 +2,8 @@
 // stack with each frame's formals, locals and computed values.
 #include <algorithm>
 
-#include "runner/outcome.h"
-#include "runner/stepping.h"
+#include "outcome.h"
+#include "stepping.h"
 
 namespace unitc {
 namespace {

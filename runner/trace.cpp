@@ -5,11 +5,11 @@
 //      13     22    18  []=    M3     M7     t[1] = 61
 //      17     19    17  JM     -18    -26    no jump
 //      25     27    19  CALL   1      1      call total, depth 1
-#include "runner/trace.h"
+#include "trace.h"
 
 #include <cstdio>
 
-#include "runner/inspect.h"
+#include "inspect.h"
 
 namespace unitc::runner {
 namespace {
