@@ -126,7 +126,8 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
     scanner_open(c->scan);
     // The tables are ready before the first token, so a source that lacks
     // its PROGRAM heading still numbers its triples from 1 and knows "number".
-    basicinit(*c);
+    symbols_reset(c->symbols);
+    code_reset(c->code);
     r.status = yyparse(*c, c->scan.flex);
     c->out.flush();
   } catch (CompilationStopped &stop) {
