@@ -2,7 +2,7 @@
 // and the formals of the procedure being called.
 #include <algorithm>
 
-#include "ide.h"
+#include "unitc/ide.h"
 #include "names.h"
 
 namespace unitc::ide {

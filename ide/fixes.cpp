@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "ide.h"
+#include "unitc/ide.h"
 #include "names.h"
 
 namespace unitc::ide {

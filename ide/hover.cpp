@@ -3,7 +3,7 @@
 // declarations spell them.
 #include <cstdint>
 
-#include "ide.h"
+#include "unitc/ide.h"
 #include "names.h"
 
 namespace unitc::ide {

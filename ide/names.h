@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ide.h"
+#include "unitc/ide.h"
 
 namespace unitc::ide {
 

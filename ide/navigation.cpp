@@ -1,6 +1,6 @@
 // Going from a name to its declaration and its other occurrences, and
 // renaming it everywhere it denotes the same declaration.
-#include "ide.h"
+#include "unitc/ide.h"
 #include "names.h"
 
 namespace unitc::ide {

@@ -2,7 +2,7 @@
 // names as semantic tokens, and the units of right-hand sides as hints.
 #include <algorithm>
 
-#include "ide.h"
+#include "unitc/ide.h"
 #include "names.h"
 
 namespace unitc::ide {

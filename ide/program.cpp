@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <map>
 
-#include "ide.h"
+#include "unitc/ide.h"
 #include "names.h"
 
 namespace unitc::ide {

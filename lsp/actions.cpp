@@ -1,6 +1,6 @@
 // The compiler's diagnostics with their codes, the layer's fixes as quick
 // fixes, and the units of right-hand sides as inlay hints.
-#include "lsp/features.h"
+#include "features.h"
 
 namespace unitc::lsp {
 

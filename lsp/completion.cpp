@@ -1,5 +1,5 @@
 // Completion items and signature help as the protocol shapes them.
-#include "lsp/features.h"
+#include "features.h"
 
 namespace unitc::lsp {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ide/ide.h"
-#include "lsp/text.h"
+#include "unitc/ide.h"
+#include "text.h"
 #include "unitc/unitc.h"
 
 namespace unitc::lsp {

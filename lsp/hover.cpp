@@ -1,5 +1,5 @@
 // Hover: the layer's answer as markdown (the code fenced) or plain text.
-#include "lsp/features.h"
+#include "features.h"
 
 namespace unitc::lsp {
 

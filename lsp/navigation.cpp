@@ -1,6 +1,6 @@
 // Definition, references, highlights and rename as the protocol shapes them.
-#include "lsp/errors.h"
-#include "lsp/features.h"
+#include "errors.h"
+#include "features.h"
 
 namespace unitc::lsp {
 

@@ -1,5 +1,5 @@
 // The outline and the semantic tokens as the protocol shapes them.
-#include "lsp/features.h"
+#include "features.h"
 
 namespace unitc::lsp {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/ide.h"
+#include "unitc/ide.h"
 
 namespace {
 

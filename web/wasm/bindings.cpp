@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ide/ide.h"
+#include "unitc/ide.h"
 #include "report/json.h"
 #include "unitc/unitc.h"
 
