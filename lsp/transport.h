@@ -24,8 +24,9 @@ class MessageReader {
 
   enum class Status {
     message,    // `body` holds one message's bytes
-    malformed,  // a header block without a usable Content-Length: skipped
-    too_large,  // a body over MAX_MESSAGE_BYTES: skipped
+    malformed,  // a header block refused: without a usable Content-Length, or
+                // with one, and then its body is skipped too
+    too_large,  // a body over MAX_MESSAGE_BYTES, or more than the memory holds: skipped
     end,        // the input ended
   };
   Status next(std::string &body);

@@ -85,7 +85,6 @@ void Debugger::Run::track_frames(std::size_t depth_before, const Instr &ran, boo
 }
 
 bool Debugger::Run::step() {
-  fresh = false;
   runner::Machine &m = *machine;
   std::vector<Instr> &plain = program->plain;
   const std::int32_t pc = m.pc;
@@ -164,10 +163,11 @@ bool Debugger::Run::breaks_here() const {
   return previous == 0 || ends_line(previous);
 }
 
+// Every command moves the run first: a breakpoint where the run stands
+// stops it only once it has come back there.
 Debugger::Run::Halt Debugger::Run::run_until_stop() {
   runner::Machine &m = *machine;
-  bool moved = fresh;
-  fresh = false;
+  bool moved = false;
   for (;;) {
     if (patched.count(m.pc)) {
       if (moved && breaks_here()) return Halt::breakpoint;
