@@ -425,7 +425,7 @@ TEST(Stepping, LocalsThatATableSetsBeyondTheirFrameAreLeftOut) {
   const Case cases[] = {
       {"an array longer than the frame", "w", 4, 100000},
       {"a variable placed far beyond the frame", "k1", 1 << 20, 0},
-      {"an array whose end overflows", "w", 4, INT_MAX},
+      {"an array one cell longer than the frame holds", "w", 4, 3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
@@ -435,13 +435,16 @@ TEST(Stepping, LocalsThatATableSetsBeyondTheirFrameAreLeftOut) {
         s.base = c.base;
         s.size = c.size;
       }
+    // Every stop inside fact describes its frame.
     unitc::Debugger d(compiled);
-    d.break_at_line(13);
-    const unitc::DebugState &s = d.resume();
-    ASSERT_EQ(s.reason, Reason::breakpoint);
-    for (const unitc::Frame &f : s.frames)
-      for (const unitc::FrameVariable &v : f.locals) EXPECT_NE(v.name, c.name);
-    while (!d.ended()) d.step_triple();
+    int inside = 0;
+    while (!d.ended()) {
+      const unitc::DebugState &s = d.step_triple();
+      inside += s.frames.size() > 1;
+      for (const unitc::Frame &f : s.frames)
+        for (const unitc::FrameVariable &v : f.locals) EXPECT_NE(v.name, c.name);
+    }
+    EXPECT_GT(inside, 0);
     expect_same_end(d, unitc::run(compiled));
   }
 }
