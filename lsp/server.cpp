@@ -104,8 +104,27 @@ bool Server::handle(std::string_view body) {
 }
 
 bool Server::handle_message(std::string_view body) {
-  json message = json::parse(body, nullptr, false);
+  // Past MAX_MESSAGE_VALUES only the top level's members are kept (the id
+  // among them), so that a message of millions of small values cannot take
+  // all the memory: held, and then freed, each costs many times its text.
+  std::size_t values = 0;
+  bool too_many = false;
+  json message = json::parse(
+      body,
+      [&](int depth, json::parse_event_t event, json &) {
+        if (event == json::parse_event_t::key || event == json::parse_event_t::object_end ||
+            event == json::parse_event_t::array_end)
+          return !too_many || depth <= 1;
+        too_many |= ++values > MAX_MESSAGE_VALUES;
+        return !too_many || depth <= 1;
+      },
+      false);
   if (message.is_discarded()) return reply_failure(nullptr, PARSE_ERROR, "the message is not valid JSON");
+  if (too_many) {
+    const json &id = member(message, "id");
+    return reply_failure(valid_id(id) ? id : json(nullptr), INVALID_REQUEST,
+                         "message too large: more than " + std::to_string(MAX_MESSAGE_VALUES) + " JSON values");
+  }
   const json &method = member(message, "method");
   const json &params = member(message, "params");
   bool has_id = message.is_object() && message.contains("id");
