@@ -136,7 +136,7 @@ void bench(const std::string &name, const std::string &text) {
 // timed in both encodings (median and slowest of a few), for positions that
 // must not be counted from the line's start each time.
 std::string one_long_line() {
-  std::string text = "program long; units m; var x, y : m; n : number; procedure p(a : m); begin y := a end; begin ";
+  std::string text = "program long; units m; var x, y : m; n : number; procedure p(a); begin y := a end; begin ";
   for (int i = 0; text.size() < (std::size_t{1} << 20); ++i)
     text += "x := y + {m} " + std::to_string(i % 9 + 1) + "; p(x); (* \xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E *) ";
   return text + "n := 0 end.";
