@@ -126,6 +126,18 @@ const cases = [
       hover(2, 3, 2), SHUTDOWN, EXIT],
     (r) => (errorCode(r.messages, null) === -32602 && answerTo(r.messages, 2)?.result?.contents &&
       r.messages.filter((m) => m.method === 'textDocument/publishDiagnostics').length === 1 && r.code === 0 ? null : JSON.stringify(r.messages))],
+  ['a closed document has its diagnostics cleared and is no longer open',
+    [INIT, open('program p;\nbegin\n  y := 1\nend.\n'), notify('textDocument/didClose', { textDocument: { uri: 'file:///a.u' } }), hover(2, 2, 2), SHUTDOWN, EXIT],
+    (r) => {
+      const published = r.messages.filter((m) => m.method === 'textDocument/publishDiagnostics').map((m) => m.params.diagnostics.length);
+      return published.length === 2 && published[0] > 0 && published[1] === 0 && errorCode(r.messages, 2) === -32602 ? null : JSON.stringify(r.messages);
+    }],
+  ['notifications before initialize and after shutdown are dropped',
+    [open(PROGRAM), INIT, hover(2, 3, 2), SHUTDOWN, open(PROGRAM, 'file:///b.u'), EXIT],
+    (r) => (errorCode(r.messages, 2) === -32602 && !r.messages.some((m) => m.method) && r.code === 0 ? null : JSON.stringify(r.messages))],
+  ['a second initialize is refused and the first one stands',
+    [INIT, request(2, 'initialize', { capabilities: { general: { positionEncodings: ['utf-8'] } } }), open(PROGRAM), hover(3, 3, 2), SHUTDOWN, EXIT],
+    (r) => (errorCode(r.messages, 2) === -32600 && answerTo(r.messages, 3)?.result && r.code === 0 ? null : JSON.stringify(r.messages))],
   ['a Content-Length beyond the input ends the session', [INIT, Buffer.from('Content-Length: 1000\r\n\r\n{"jsonrpc"')],
     (r) => (r.code === 1 ? null : `status ${r.code}`)],
 ];

@@ -312,6 +312,38 @@ TEST(Stepping, StepOutReturnsToTheCallerAfterItsCall) {
   EXPECT_EQ(d.step_out().reason, Reason::finished);
 }
 
+TEST(Stepping, StepOutStopsAtABreakpointOnTheWay) {
+  unitc::Result compiled = runtest::compile(calls);
+  unitc::Debugger d(compiled);
+  d.break_at_line(5);  // in bump, called by twice
+  ASSERT_EQ(d.resume().frames.size(), 3u);
+  d.break_at_line(5, false);
+  d.break_at_line(11);  // twice's second call of bump, before twice returns
+  const unitc::DebugState &s = d.step_out();
+  EXPECT_EQ(s.reason, Reason::breakpoint);
+  EXPECT_EQ(s.line, 11);
+  EXPECT_EQ(s.frames.size(), 2u);
+}
+
+TEST(Stepping, EveryCommandAfterTheEndLeavesTheStateAsItIs) {
+  unitc::Result compiled = runtest::compile(calls);
+  using Move = const unitc::DebugState &(unitc::Debugger::*)();
+  for (Move end : {&unitc::Debugger::resume, &unitc::Debugger::stop}) {
+    unitc::Debugger d(compiled);
+    d.step_line();
+    (d.*end)();
+    ASSERT_TRUE(d.ended());
+    Reason reason = d.state().reason;
+    std::int64_t steps = d.state().steps;
+    for (Move move : {&unitc::Debugger::step_triple, &unitc::Debugger::step_line, &unitc::Debugger::step_over,
+                      &unitc::Debugger::step_out, &unitc::Debugger::resume, &unitc::Debugger::stop}) {
+      const unitc::DebugState &s = (d.*move)();
+      EXPECT_EQ(s.reason, reason);
+      EXPECT_EQ(s.steps, steps);
+    }
+  }
+}
+
 // ---- Breakpoints ----
 
 TEST(Stepping, BreakpointsStopWhereTheyShould) {
