@@ -1272,6 +1272,22 @@ async function saveScreenshots(browser, url) {
   console.log(`  screenshots in ${args.shots}`);
 }
 
+// ---- Counts in words ----
+
+async function checkStepWording(page) {
+  await check('one step is "1 step", more are "steps"', async () => {
+    // Only the main program's "RET" runs: one step.
+    await load(page, 'program one;\nbegin\nend.\n');
+    await runProgram(page);
+    const one = await page.$eval('#view-run', (view) => view.textContent);
+    expect(/\b1 step in\b/.test(one), `the run says: ${one}`);
+    await load(page, 'program two;\nvar x : number;\nbegin\n  x := 1\nend.\n');
+    await runProgram(page);
+    const more = await page.$eval('#view-run', (view) => view.textContent);
+    expect(/\b[2-9] steps in\b/.test(more), `the run says: ${more}`);
+  });
+}
+
 // Whether a group of checks is to run (all of them unless --only is given).
 function wanted(group) {
   return !args.only || new RegExp(args.only).test(group);
@@ -1307,6 +1323,7 @@ async function main() {
       names: () => checkNames(page),
       latency: () => checkLatency(page, examples),
       debugging: () => checkDebugging(page, examples),
+      'step-wording': () => checkStepWording(page),
     };
     for (const [group, run] of Object.entries(onPage)) if (wanted(group)) await run();
     await check('no errors in the page', () => {
