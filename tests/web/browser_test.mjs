@@ -1288,6 +1288,25 @@ async function checkStepWording(page) {
   });
 }
 
+async function checkDebugTabs(page) {
+  await check('a step leaves the tab the user chose, and Alt+F11 steps one triple', async () => {
+    await load(page, 'program t;\nvar x : number;\nbegin\n  x := 1;\n  x := x + 2\nend.\n');
+    await startDebugging(page);
+    const selected = () => page.$eval('[role="tab"][aria-selected="true"]', (tab) => tab.dataset.view);
+    expectEqual(await selected(), 'debug', 'the tab at the start');
+    await page.click('[role="tab"][data-view="symbols"]');
+    await debugClick(page, step('triple'));
+    expectEqual(await selected(), 'symbols', 'the tab after a step');
+    const before = await page.$eval('#view-debug .debug-headline', (p) => p.textContent);
+    await page.keyboard.press('Alt+F11');
+    await page.waitForFunction((text) => document.querySelector('#view-debug .debug-headline')?.textContent !== text, before,
+      { timeout: WAIT_MS });
+    const after = await page.$eval('#view-debug .debug-headline', (p) => p.textContent);
+    expect(/· 2 steps/.test(after), `after Alt+F11: ${after}`);
+    await stopDebugging(page);
+  });
+}
+
 // Whether a group of checks is to run (all of them unless --only is given).
 function wanted(group) {
   return !args.only || new RegExp(args.only).test(group);
@@ -1324,6 +1343,7 @@ async function main() {
       latency: () => checkLatency(page, examples),
       debugging: () => checkDebugging(page, examples),
       'step-wording': () => checkStepWording(page),
+      'debug-tabs': () => checkDebugTabs(page),
     };
     for (const [group, run] of Object.entries(onPage)) if (wanted(group)) await run();
     await check('no errors in the page', () => {
