@@ -1279,12 +1279,12 @@ async function checkStepWording(page) {
     // Only the main program's "RET" runs: one step.
     await load(page, 'program one;\nbegin\nend.\n');
     await runProgram(page);
-    const one = await page.$eval('#view-run', (view) => view.textContent);
-    expect(/\b1 step in\b/.test(one), `the run says: ${one}`);
+    const one = await page.$eval('#view-run p.soft', (p) => p.textContent);
+    expect(/^1 step in /.test(one), `the run says: ${one}`);
     await load(page, 'program two;\nvar x : number;\nbegin\n  x := 1\nend.\n');
     await runProgram(page);
-    const more = await page.$eval('#view-run', (view) => view.textContent);
-    expect(/\b[2-9] steps in\b/.test(more), `the run says: ${more}`);
+    const more = await page.$eval('#view-run p.soft', (p) => p.textContent);
+    expect(/^[2-9] steps in /.test(more), `the run says: ${more}`);
   });
 }
 
