@@ -1206,7 +1206,7 @@ async function checkDebugging(page, examples) {
     await startDebugging(page);
     await debugClick(page, step('line'));
     const state = await debugState(page);
-    expect(/Paused at line 5, triple \d+ · 1 steps/.test(state.headline), `the next session: ${state.headline}`);
+    expect(/Paused at line 5, triple \d+ · 1 step$/.test(state.headline), `the next session: ${state.headline}`);
     await stopDebugging(page);
     await page.fill('#steps', '10000000');
   });
