@@ -1,11 +1,11 @@
-#include "lsp/server.h"
+#include "server.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
 
-#include "lsp/features.h"
+#include "features.h"
 
 namespace unitc::lsp {
 
