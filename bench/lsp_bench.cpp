@@ -2,7 +2,8 @@
 // (the JSON in and out included, the pipe not): a change of the whole
 // document with its diagnostics, a hover and a rename, each repeated and
 // reported as median and 90th percentile; then the resident memory over
-// 10 000 changes of one document.
+// 10 000 changes of one document; then every kind of request on a document
+// of 1 MB on one line, in UTF-8 and in UTF-16.
 //
 // Usage: unitc_lsp_bench [PROGRAM.u]...
 // With no program, examples/lift.u (the largest example) is read from the
@@ -141,6 +142,65 @@ void bench(const std::string &name, const std::string &text) {
               MEMORY_CHANGES, resident_kib());
 }
 
+// A document of about 1 MB on one line, with characters that count
+// differently in UTF-8 and UTF-16 all along it: every kind of request,
+// timed in both encodings (median and slowest of a few), for positions that
+// must not be counted from the line's start each time.
+std::string one_long_line() {
+  std::string text = "program long; units m; var x, y : m; n : number; procedure p(a); begin y := a end; begin ";
+  for (int i = 0; text.size() < (std::size_t{1} << 20); ++i)
+    text += "x := y + {m} " + std::to_string(i % 9 + 1) + "; p(x); (* \xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E *) ";
+  return text + "n := 0 end.";
+}
+
+void bench_long_line() {
+  constexpr int LONG_REPEATS = 11;
+  const std::string text = one_long_line();
+  for (const char *encoding : {"utf-8", "utf-16"}) {
+    unitc::lsp::Server server([](std::string_view) { return true; }, "bench");
+    json init = {{"capabilities", {{"general", {{"positionEncodings", {encoding}}}}}}};
+    server.handle(message("initialize", init, 1).dump());
+    server.handle(message("textDocument/didOpen", {{"textDocument", {{"uri", "file:///long.u"}, {"version", 1}, {"text", text}}}}).dump());
+    const json doc = {{"uri", "file:///long.u"}};
+    // Positions near the end of the line, where counting from its start costs most.
+    json end = {{"line", 0}, {"character", 1 << 30}};
+    json far = {{"line", 0}, {"character", encoding[4] == '8' ? text.size() - 40 : text.size() / 2}};
+    json whole = {{"start", {{"line", 0}, {"character", 0}}}, {"end", end}};
+    std::string change = message("textDocument/didChange", {{"textDocument", {{"uri", "file:///long.u"}}},
+                                                             {"contentChanges", {{{"text", text}}}}}).dump();
+    const std::vector<std::pair<const char *, json>> requests = {
+        {"textDocument/hover", {{"textDocument", doc}, {"position", far}}},
+        {"textDocument/definition", {{"textDocument", doc}, {"position", far}}},
+        {"textDocument/references", {{"textDocument", doc}, {"position", far}, {"context", {{"includeDeclaration", true}}}}},
+        {"textDocument/documentHighlight", {{"textDocument", doc}, {"position", far}}},
+        {"textDocument/prepareRename", {{"textDocument", doc}, {"position", far}}},
+        {"textDocument/rename", {{"textDocument", doc}, {"position", far}, {"newName", "z"}}},
+        {"textDocument/documentSymbol", {{"textDocument", doc}}},
+        {"textDocument/semanticTokens/full", {{"textDocument", doc}}},
+        {"textDocument/completion", {{"textDocument", doc}, {"position", far}}},
+        {"textDocument/signatureHelp", {{"textDocument", doc}, {"position", far}}},
+        {"textDocument/inlayHint", {{"textDocument", doc}, {"range", whole}}},
+        {"textDocument/codeAction", {{"textDocument", doc}, {"range", whole}, {"context", {{"diagnostics", json::array()}}}}},
+    };
+    auto report = [&](const char *what, auto &&once) {
+      std::vector<double> ms;
+      for (int i = 0; i < LONG_REPEATS; ++i) {
+        auto start = Clock::now();
+        once();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      std::sort(ms.begin(), ms.end());
+      std::printf("1 MB line %-6s %-34s median %8.2f ms  slowest %8.2f ms\n", encoding, what, ms[ms.size() / 2], ms.back());
+    };
+    report("didChange+diagnostics", [&] { server.handle(change); });
+    int id = 10;
+    for (const auto &[method, params] : requests) {
+      std::string body = message(method, params, ++id).dump();
+      report(method, [&] { server.handle(body); });
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -150,5 +210,6 @@ int main(int argc, char **argv) {
   }
   bench("lift.u", read_file(UNITC_SOURCE_DIR "/examples/lift.u"));
   bench("299-triples", program_of_299_triples());
+  bench_long_line();
   return 0;
 }

@@ -53,10 +53,12 @@ ExitStatus finish(const unitc::Result &r) {
   return compile_status(r);
 }
 
-// --diagnostics=gnu: the diagnostics on standard error; as build tools
-// expect, an error among them makes the status at least 1.
-ExitStatus with_gnu_diagnostics(ExitStatus status, const unitc::Result &r, const std::string &name) {
-  print_gnu_diagnostics(stderr, name, r.diagnostics);
+// --diagnostics=gnu (on standard error) and --check (on standard output):
+// as build tools expect, an error among the diagnostics makes the status at
+// least 1.
+ExitStatus with_gnu_diagnostics(ExitStatus status, const unitc::Result &r, const std::string &name,
+                                std::FILE *to = stderr) {
+  print_gnu_diagnostics(to, name, r.diagnostics);
   bool error = false;
   for (const unitc::Diagnostic &d : r.diagnostics) error |= d.kind != unitc::DiagnosticKind::warning;
   return error && status == ExitStatus::ok ? ExitStatus::syntax_error : status;
@@ -76,6 +78,19 @@ ExitStatus print_json(std::FILE *source, const Options &o, const std::string &na
   if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
   std::string doc = unitc::compile_json(r);
   if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
+    return ExitStatus::unwritable;
+  }
+  finish(r);
+  return status;
+}
+
+// --check: the diagnostics alone, as GNU lines on standard output, for
+// make, CI and editors; the status as with --diagnostics=gnu.
+ExitStatus check_only(std::FILE *source, const std::string &name) {
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
+  ExitStatus status = with_gnu_diagnostics(compile_status(r), r, name, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
     return ExitStatus::unwritable;
   }
@@ -109,6 +124,7 @@ int main(int argc, char **argv) {
   switch (o.mode) {
     case Options::Mode::json: return exit_code(print_json(source, o, name));
     case Options::Mode::run: return exit_code(run_program(source, o, name));
+    case Options::Mode::check: return exit_code(check_only(source, name));
     case Options::Mode::listing:
     case Options::Mode::lsp: break;
   }

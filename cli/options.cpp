@@ -14,7 +14,7 @@ const char *const help_text =
     "Usage: unitc [OPTION]... [FILE]\n"
     "Compile a program of the unit language and print its listing on standard output.\n"
     "With no FILE the program is read from standard input, and so it is when FILE cannot be\n"
-    "opened, for the listing alone; with --run, --json or --diagnostics=gnu that is an error.\n"
+    "opened, for the listing alone; with --run, --json, --diagnostics=gnu or --check that is an error.\n"
     "Options go before FILE: arguments after it are ignored.\n"
     "\n"
     "  -r, --run                run the compiled program and print the final values of its variables\n"
@@ -29,20 +29,22 @@ const char *const help_text =
     "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE,\n"
     "                           and exit with status 1 (at least) when one is not a warning\n"
     "      --lsp                serve the Language Server Protocol on standard input and output\n"
+    "      --check              print only the diagnostics, one GNU line each, on standard output (no\n"
+    "                           listing), and exit with status 1 (at least) when one is not a warning\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
     "  --                       end of options\n"
     "\n"
     "Exit status: 0 read to its end; 1 syntax error the parser could not recover from (with\n"
     "--diagnostics=gnu, also any error reported); 2 parser stack exhausted, input unreadable, or FILE\n"
-    "not opened (--run, --json, --diagnostics=gnu); 3 output unwritable; 4 runtime error (--run);\n"
+    "not opened (--run, --json, --diagnostics=gnu, --check); 3 output unwritable; 4 runtime error (--run);\n"
     "5 run stopped or refused by --max-steps, --max-cells or the memory it needs (--run); 64 usage error.\n";
 
 const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --help' for more information.\n";
 
 namespace {
 
-enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP };
+enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP, OPT_CHECK };
 
 const option long_options[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -53,6 +55,7 @@ const option long_options[] = {
     {"json", no_argument, nullptr, OPT_JSON},
     {"diagnostics", required_argument, nullptr, OPT_DIAGNOSTICS},
     {"lsp", no_argument, nullptr, OPT_LSP},
+    {"check", no_argument, nullptr, OPT_CHECK},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -100,6 +103,26 @@ bool parse_count(const char *text, const char *name, std::int64_t &to) {
   return true;
 }
 
+// --lsp and --check each make the command a tool of its own: whatever else
+// is asked with them is a usage error, never decided by the order given.
+bool choose_tool_mode(Options &o) {
+  if (o.lsp_given) {
+    if (o.run_given || o.json_given || o.check_given || o.gnu_diagnostics || o.file != nullptr) {
+      std::fprintf(stderr, "unitc: --lsp takes no file and no other mode (--run, --json, --check, "
+                   "--diagnostics)\n");
+      return false;
+    }
+    o.mode = Options::Mode::lsp;
+  } else if (o.check_given) {
+    if (o.run_given || o.json_given) {
+      std::fprintf(stderr, "unitc: --check cannot be combined with --run or --json\n");
+      return false;
+    }
+    o.mode = Options::Mode::check;
+  }
+  return true;
+}
+
 }  // namespace
 
 Parsed parse_options(int argc, char **argv, Options &o) {
@@ -110,7 +133,10 @@ Parsed parse_options(int argc, char **argv, Options &o) {
   // FILE and ignores the rest, as the command always did.
   while ((c = getopt_long(argc, argv, "+rhV", long_options, nullptr)) != -1) {
     switch (c) {
-      case 'r': o.mode = Options::Mode::run; break;
+      case 'r':
+        o.mode = Options::Mode::run;
+        o.run_given = true;
+        break;
       case OPT_TRACE: o.trace = true; break;
       case OPT_MAX_STEPS:
         if (!parse_count(optarg, "max-steps", o.max_steps)) return Parsed::usage_error;
@@ -135,7 +161,8 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         }
         o.gnu_diagnostics = true;
         break;
-      case OPT_LSP: o.mode = Options::Mode::lsp; break;
+      case OPT_LSP: o.lsp_given = true; break;
+      case OPT_CHECK: o.check_given = true; break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;
@@ -154,10 +181,9 @@ Parsed parse_options(int argc, char **argv, Options &o) {
     return Parsed::usage_error;
   }
   if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;
-  if (optind < argc) {
-    o.file = argv[optind];
-    // Options ended by "--" end for good.
-    if (std::strcmp(argv[optind - 1], "--") != 0) notice_late_options(argc, argv, optind + 1);
-  }
+  if (optind < argc) o.file = argv[optind];
+  if (!choose_tool_mode(o)) return Parsed::usage_error;
+  // Options ended by "--" end for good.
+  if (o.file != nullptr && std::strcmp(argv[optind - 1], "--") != 0) notice_late_options(argc, argv, optind + 1);
   return Parsed::compile;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 struct Options {
-  enum class Mode { listing, json, run, lsp };
+  enum class Mode { listing, json, run, lsp, check };
   Mode mode = Mode::listing;
   bool gnu_diagnostics = false;  // --diagnostics=gnu
   bool trace = false;            // --trace
@@ -15,6 +15,7 @@ struct Options {
   const char *file = nullptr;    // the source, or null for standard input
   // Which options were given, for the checks of combinations.
   bool json_given = false, max_steps_given = false, max_cells_given = false;
+  bool run_given = false, lsp_given = false, check_given = false;
 };
 
 // What the command does after reading its arguments.

@@ -1,6 +1,9 @@
 #include "server.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <new>
 
 #include "features.h"
 
@@ -59,6 +62,14 @@ bool hover_markdown(const json &params) {
   return std::find(formats->begin(), formats->end(), json("markdown")) != formats->end();
 }
 
+// The version a client gives a document, or, where it gives none that fits,
+// the one after `previous`; never beyond the largest.
+long long version_of(const json &given, long long previous) {
+  if (given.is_number_unsigned() ? given.get<std::uint64_t>() <= LLONG_MAX : given.is_number_integer())
+    return given.get<long long>();
+  return previous < LLONG_MAX ? previous + 1 : previous;
+}
+
 bool valid_id(const json &id) { return id.is_number_integer() || id.is_string(); }
 
 const json &member(const json &object, const char *key) {
@@ -90,12 +101,42 @@ bool Server::reply_failure(const json &id, int code, const std::string &message)
 bool Server::handle_unreadable(bool too_large) {
   // No id can be read from such a message: the answer carries a null id.
   return reply_failure(nullptr, too_large ? INVALID_REQUEST : PARSE_ERROR,
-                     too_large ? "message too large" : "malformed header: no valid Content-Length");
+                     too_large ? "message too large" : "malformed header block");
 }
 
 bool Server::handle(std::string_view body) {
-  json message = json::parse(body, nullptr, false);
+  // Memory that runs out on one message fails that message alone: what it
+  // held is given back as the exception unwinds, and the answer is small.
+  handling_id_ = nullptr;
+  try {
+    return handle_message(body);
+  } catch (const std::bad_alloc &) {
+    return reply_failure(handling_id_, INTERNAL_ERROR, "out of memory for this message");
+  }
+}
+
+bool Server::handle_message(std::string_view body) {
+  // Past MAX_MESSAGE_VALUES only the top level's members are kept (the id
+  // among them), so that a message of millions of small values cannot take
+  // all the memory: held, and then freed, each costs many times its text.
+  std::size_t values = 0;
+  bool too_many = false;
+  json message = json::parse(
+      body,
+      [&](int depth, json::parse_event_t event, json &) {
+        if (event == json::parse_event_t::key || event == json::parse_event_t::object_end ||
+            event == json::parse_event_t::array_end)
+          return !too_many || depth <= 1;
+        too_many |= ++values > MAX_MESSAGE_VALUES;
+        return !too_many || depth <= 1;
+      },
+      false);
   if (message.is_discarded()) return reply_failure(nullptr, PARSE_ERROR, "the message is not valid JSON");
+  if (too_many) {
+    const json &id = member(message, "id");
+    return reply_failure(valid_id(id) ? id : json(nullptr), INVALID_REQUEST,
+                         "message too large: more than " + std::to_string(MAX_MESSAGE_VALUES) + " JSON values");
+  }
   const json &method = member(message, "method");
   const json &params = member(message, "params");
   bool has_id = message.is_object() && message.contains("id");
@@ -107,7 +148,10 @@ bool Server::handle(std::string_view body) {
     return reply_failure(has_id && valid_id(message["id"]) ? message["id"] : json(nullptr), INVALID_REQUEST,
                        "not a JSON-RPC request or notification");
   }
-  if (has_id) return handle_request(message["id"], method.get<std::string>(), params);
+  if (has_id) {
+    handling_id_ = message["id"];
+    return handle_request(message["id"], method.get<std::string>(), params);
+  }
   handle_notification(method.get<std::string>(), params);
   return !exited_ && !output_lost_;
 }
@@ -130,6 +174,8 @@ bool Server::handle_request(const json &id, const std::string &method, const jso
     return reply_failure(id, e.code, e.message);
   } catch (const json::exception &e) {
     return reply_failure(id, INVALID_PARAMS, std::string("invalid params: ") + e.what());
+  } catch (const std::bad_alloc &) {
+    throw;
   } catch (const std::exception &e) {
     return reply_failure(id, INTERNAL_ERROR, e.what());
   }
@@ -207,17 +253,21 @@ void Server::handle_notification(const std::string &method, const json &params) 
   if (!initialized_ || shut_down_) return;
   try {
     if (method == "textDocument/didOpen") {
+      // Everything is read before the document is touched: an open with
+      // unusable params leaves an open document as it was.
       const json &item = params.at("textDocument");
-      Document &d = documents_.open(item.at("uri").get<std::string>(), encoding_);
-      update(d, item.at("text").get<std::string>(), member(item, "version").is_number_integer() ? item["version"].get<long long>() : 0);
+      std::string uri = item.at("uri").get<std::string>();
+      std::string text = item.at("text").get<std::string>();
+      Document &d = documents_.open(uri, encoding_);
+      update(d, std::move(text), version_of(member(item, "version"), -1));
       publish_diagnostics(d);
     } else if (method == "textDocument/didChange") {
       Document *d = documents_.find(params.at("textDocument").at("uri").get<std::string>());
       const json &changes = params.at("contentChanges");
       if (d == nullptr || !changes.is_array() || changes.empty()) return;
       // The server asked for whole documents: the last change is the text.
-      const json &version = member(params["textDocument"], "version");
-      update(*d, changes.back().at("text").get<std::string>(), version.is_number_integer() ? version.get<long long>() : d->version + 1);
+      std::string text = changes.back().at("text").get<std::string>();
+      update(*d, std::move(text), version_of(member(params["textDocument"], "version"), d->version));
       publish_diagnostics(*d);
     } else if (method == "textDocument/didClose") {
       std::string uri = params.at("textDocument").at("uri").get<std::string>();
@@ -228,8 +278,10 @@ void Server::handle_notification(const std::string &method, const json &params) 
     }
     // Anything else, `$/cancelRequest` included, needs no action: every
     // request is answered before the next message is read.
-  } catch (const json::exception &) {
-    // A notification with unusable params has no one to answer.
+  } catch (const json::exception &e) {
+    // A notification has no id to answer to: the error goes out with a null
+    // one, so that the client can tell that its message was refused.
+    reply_failure(nullptr, INVALID_PARAMS, "invalid params for " + method + ": " + e.what());
   }
 }
 

@@ -26,6 +26,7 @@ class Server {
   int exit_status() const { return shut_down_ && !output_lost_ ? 0 : 1; }
 
  private:
+  bool handle_message(std::string_view body);
   bool handle_request(const json &id, const std::string &method, const json &params);
   void handle_notification(const std::string &method, const json &params);
   json answer(const std::string &method, const json &params);
@@ -42,6 +43,7 @@ class Server {
   Documents documents_;
   Encoding encoding_ = Encoding::utf16;
   bool hover_markdown_ = true;  // the client takes markdown in hovers
+  json handling_id_;  // the id of the request being handled, for an answer when memory runs out
   bool initialized_ = false, shut_down_ = false, exited_ = false, output_lost_ = false;
 };
 

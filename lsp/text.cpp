@@ -34,6 +34,27 @@ Text::Text(std::string text) : text_(std::move(text)) {
       line_starts_.push_back(i + 1);
     }
   }
+  // The same walk along each line as to_lsp and from_lsp make, so that a
+  // mark is a boundary they would step on.
+  for (std::size_t line = 0; line < line_starts_.size(); ++line) {
+    std::size_t i = line_starts_[line], end = line_end(line), last = i, units = 0;
+    while (i < end) {
+      if (i - last >= MARK_STRIDE) {
+        marks_.push_back({i, units});
+        last = i;
+      }
+      std::size_t n = std::min(sequence_length(static_cast<unsigned char>(text_[i])), end - i);
+      units += static_cast<std::size_t>(utf16_units(n));
+      i += n;
+    }
+  }
+}
+
+Text::Mark Text::mark_at_or_before(std::size_t line_start, std::size_t offset) const {
+  auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                [](std::size_t at, const Mark &m) { return at < m.offset; });
+  if (after == marks_.begin() || std::prev(after)->offset < line_start) return {line_start, 0};
+  return *std::prev(after);
 }
 
 std::size_t Text::offset(unitc::Position p) const {
@@ -57,13 +78,14 @@ LspPosition Text::to_lsp(std::size_t offset, Encoding encoding) const {
   std::size_t start = line_starts_[line];
   offset = std::min(offset, line_end(line));  // inside a CR LF: the line's end
   if (encoding == Encoding::utf8) return {static_cast<int>(line), static_cast<int>(offset - start)};
-  int units = 0;
-  for (std::size_t i = start; i < offset;) {
+  Mark from = mark_at_or_before(start, offset);
+  std::size_t units = from.units;
+  for (std::size_t i = from.offset; i < offset;) {
     std::size_t n = std::min(sequence_length(static_cast<unsigned char>(text_[i])), offset - i);
-    units += utf16_units(n);
+    units += static_cast<std::size_t>(utf16_units(n));
     i += n;
   }
-  return {static_cast<int>(line), units};
+  return {static_cast<int>(line), static_cast<int>(units)};
 }
 
 std::size_t Text::from_lsp(LspPosition p, Encoding encoding) const {
@@ -74,7 +96,13 @@ std::size_t Text::from_lsp(LspPosition p, Encoding encoding) const {
   if (p.character <= 0) return start;
   std::size_t want = static_cast<std::size_t>(p.character);
   if (encoding == Encoding::utf8) return std::min(start + want, end);
-  std::size_t units = 0, i = start;
+  // The last mark of the line with no more units than wanted.
+  auto first = std::lower_bound(marks_.begin(), marks_.end(), start,
+                                [](const Mark &m, std::size_t at) { return m.offset < at; });
+  auto past = std::lower_bound(first, marks_.end(), end, [](const Mark &m, std::size_t at) { return m.offset < at; });
+  auto above = std::upper_bound(first, past, want, [](std::size_t u, const Mark &m) { return u < m.units; });
+  Mark from = above == first ? Mark{start, 0} : *std::prev(above);
+  std::size_t units = from.units, i = from.offset;
   while (i < end && units < want) {
     std::size_t n = std::min(sequence_length(static_cast<unsigned char>(text_[i])), end - i);
     units += static_cast<std::size_t>(utf16_units(n));

@@ -37,9 +37,21 @@ class Text {
  private:
   std::size_t line_end(std::size_t line) const;  // where protocol line `line`'s terminator starts
 
+  // Marks along each protocol line, a character boundary every MARK_STRIDE
+  // bytes or so, with the UTF-16 units from the line's start to it: a
+  // position is counted from the nearest mark, not from its line's start,
+  // so that one long line costs no more than many short ones.
+  struct Mark {
+    std::size_t offset;
+    std::size_t units;
+  };
+  static constexpr std::size_t MARK_STRIDE = 256;
+  Mark mark_at_or_before(std::size_t line_start, std::size_t offset) const;
+
   std::string text_;
   std::vector<std::size_t> lf_starts_;    // compiler lines: offsets after each LF, from line 1
   std::vector<std::size_t> line_starts_;  // protocol lines: offsets after each line end, from line 0
+  std::vector<Mark> marks_;               // in the order of their offsets
 };
 
 }  // namespace unitc::lsp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <new>
 
 namespace unitc::lsp {
 
@@ -110,16 +111,33 @@ MessageReader::Status MessageReader::next(std::string &body) {
       if (colon == std::string::npos) {
         bad = true;
       } else if (is_content_length(trim(std::string_view(line).substr(0, colon)))) {
-        if (have_length || !parse_length(std::string_view(line).substr(colon + 1), length)) bad = true;
-        have_length = true;
+        // The first length that reads as one is kept: a block refused for
+        // another fault can still have its body skipped.
+        std::size_t value = 0;
+        if (!parse_length(std::string_view(line).substr(colon + 1), value)) {
+          bad = true;
+        } else if (have_length) {
+          bad = true;
+        } else {
+          length = value;
+          have_length = true;
+        }
       }
     }
     if (!read_line(line, too_long)) return Status::end;
     if (line.empty() && !too_long) break;
   }
-  if (bad || !have_length) return Status::malformed;
+  if (!have_length) return Status::malformed;
+  if (bad) return skip_body(length) ? Status::malformed : Status::end;
   if (length > MAX_MESSAGE_BYTES) return skip_body(length) ? Status::too_large : Status::end;
-  return read_body(length, body) ? Status::message : Status::end;
+  try {
+    return read_body(length, body) ? Status::message : Status::end;
+  } catch (const std::bad_alloc &) {
+    // A body the memory cannot hold is skipped as one too large; what was
+    // read of it is still in the buffer, from where the skipping starts.
+    body = std::string();
+    return skip_body(length) ? Status::too_large : Status::end;
+  }
 }
 
 bool write_message(const WriteFn &write, std::string_view body) {

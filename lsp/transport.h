@@ -12,6 +12,9 @@ namespace unitc::lsp {
 // The largest message body taken in. A longer one is skipped without being
 // held in memory, and answered as a request that could not be parsed.
 constexpr std::size_t MAX_MESSAGE_BYTES = std::size_t{256} << 20;
+// The most JSON values (numbers, strings, members, ...) taken in one
+// message; a message with more is answered as too large.
+constexpr std::size_t MAX_MESSAGE_VALUES = std::size_t{1} << 22;
 // The longest header line; a longer one is malformed and skipped.
 constexpr std::size_t MAX_HEADER_LINE = 1024;
 
@@ -24,8 +27,9 @@ class MessageReader {
 
   enum class Status {
     message,    // `body` holds one message's bytes
-    malformed,  // a header block without a usable Content-Length: skipped
-    too_large,  // a body over MAX_MESSAGE_BYTES: skipped
+    malformed,  // a header block refused: without a usable Content-Length, or
+                // with one, and then its body is skipped too
+    too_large,  // a body over MAX_MESSAGE_BYTES, or more than the memory holds: skipped
     end,        // the input ended
   };
   Status next(std::string &body);

@@ -178,14 +178,17 @@ bool Debugger::Run::enters_watched(const Instr &ins) const {
   return callee.procedure && entry_breaks.count(callee.procedure->entry);
 }
 
+// A breakpoint at the start of the run (on the program's heading) stops
+// the first command there. Any other breakpoint where the run stands stops
+// it only once it has come back there: every command moves the run first.
 Debugger::Run::Halt Debugger::Run::run_until_stop() {
   runner::Machine &m = *machine;
-  bool moved = fresh;
   if (fresh && break_at_start) {
     fresh = false;
     return Halt::breakpoint;
   }
   fresh = false;
+  bool moved = false;
   for (;;) {
     if (patched.count(m.pc)) {
       if (moved && breaks_here()) return Halt::breakpoint;

@@ -54,8 +54,8 @@ struct Debugger::Run {
   // The triple that ran last, when known: after a run at full speed it is
   // unknown (0), but it was no patched triple.
   int previous = 0;
-  // Nothing has moved the run yet: a breakpoint at its first triple stops
-  // the first resume there.
+  // Nothing has moved the run yet: a breakpoint at the start of the run
+  // stops the first command there.
   bool fresh = true;
   // For each active frame (0: the main program), the value triples seen to
   // run in it one at a time.

@@ -61,10 +61,14 @@ class Describer {
     const Procedure *proc = p_.routines[a.routine].procedure;
     if (!proc) return f;
     f.procedure = proc->name;
+    // Only what lies inside the frame is read: the tables are the caller's
+    // to fill, and a symbol may place a local anywhere.
+    const std::int64_t frame_cells = std::int64_t{proc->num_args} + proc->local_space;
     for (const Symbol &s : proc->frame) {
       if (s.kind == SymbolKind::formal && s.base >= 1 && s.base <= proc->num_args)
         f.formals.push_back(formal(s, c[a.base + s.base - 1]));
-      else if (s.kind == SymbolKind::variable && s.base > proc->num_args)
+      else if (s.kind == SymbolKind::variable && s.base > proc->num_args &&
+               std::int64_t{s.base} - 1 + std::max(s.size, 1) <= frame_cells)
         f.locals.push_back(local(s, c + a.base));
     }
     return f;

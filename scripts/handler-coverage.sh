@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Which of the runner's handlers the tests run. Builds the counting build
 # (UNITC_COUNT_HANDLERS) in build-count/, runs the tests there (all but the
-# playground's and the packaging's, which run no handler of this build), and
+# playground's and the packaging's, which run no handler of this build, and
+# the ThreadSanitizer test, whose threads would race on the counts), and
 # prints "N of M handlers ran", then each handler that never ran.
 #
 #   scripts/handler-coverage.sh [CTEST_REGEX]   only the tests that match
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${UNITC_COUNT_BUILD:-$root/build-count}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUNITC_COUNT_HANDLERS=ON >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DUNITC_COUNT_HANDLERS=ON -DUNITC_TSAN_TEST=OFF >/dev/null
 cmake --build "$build" -j2 >/dev/null
 counts=$build/handler-counts.txt
 rm -f "$counts"
-select=(-E '^(web|install)\.')
+select=(-E '^(web|install)\.|^run_threads_tsan$')
 [ $# -gt 0 ] && select=(-R "$1")
 UNITC_HANDLER_COUNTS=$counts ctest --test-dir "$build" -j2 "${select[@]}" >"$build/handler-ctest.log" ||
   { tail -20 "$build/handler-ctest.log"; exit 1; }

@@ -1,16 +1,18 @@
 // The unitc extension's language client: starts `unitc --lsp` for the
-// programs of the unit language (*.u) and restarts it when its path changes.
+// programs of the unit language (*.u) and restarts it when its path
+// changes, also after a start that failed.
 const vscode = require('vscode');
 const { LanguageClient } = require('vscode-languageclient/node');
+const { findServer, notFoundMessage, startFailedMessage } = require('./find_server');
 
 let client;
 
-function serverPath() {
-  return vscode.workspace.getConfiguration('unitc').get('server.path') || 'unitc';
-}
-
-async function start(context) {
-  const command = serverPath();
+async function start() {
+  const { command, looked } = findServer(vscode.workspace.getConfiguration('unitc').get('server.path'));
+  if (!command) {
+    vscode.window.showErrorMessage(notFoundMessage(looked));
+    return;
+  }
   client = new LanguageClient(
     'unitc',
     'unitc language server',
@@ -20,26 +22,40 @@ async function start(context) {
   try {
     await client.start();
   } catch (error) {
-    vscode.window.showErrorMessage(
-      `unitc: cannot start the language server "${command} --lsp" (set unitc.server.path): ${error.message}`,
-    );
+    vscode.window.showErrorMessage(startFailedMessage(command, error));
   }
-  context.subscriptions.push(client);
+}
+
+// Ends the client, whatever state a failed start left it in.
+async function end() {
+  const old = client;
+  client = undefined;
+  if (!old) return;
+  try {
+    if (old.isRunning()) await old.stop();
+  } catch {
+    // A client that never ran cannot be stopped: it is dropped all the same.
+  }
+  try {
+    await old.dispose();
+  } catch {
+    // As above.
+  }
 }
 
 async function activate(context) {
-  await start(context);
+  await start();
   context.subscriptions.push(
     vscode.workspace.onDidChangeConfiguration(async (event) => {
       if (!event.affectsConfiguration('unitc.server.path')) return;
-      if (client) await client.stop();
-      await start(context);
+      await end();
+      await start();
     }),
   );
 }
 
 function deactivate() {
-  return client ? client.stop() : undefined;
+  return end();
 }
 
 module.exports = { activate, deactivate };

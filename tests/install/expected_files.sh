@@ -11,6 +11,7 @@ expected_files() {
     echo share/doc/unitc/language.md
     for f in "$top"/examples/*.u; do echo "share/doc/unitc/examples/$(basename "$f")"; done
     echo share/man/man1/unitc.1.gz
+    echo share/vim/vimfiles/compiler/unitc.vim
     echo share/vim/vimfiles/ftdetect/unitc.vim
     echo share/vim/vimfiles/syntax/unitc.vim
   } | LC_ALL=C sort

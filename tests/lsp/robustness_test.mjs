@@ -4,6 +4,7 @@
 // for notifications) and the right exit status, never a crash or a hang.
 // Usage: node robustness_test.mjs UNITC
 import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 
 const unitc = process.argv[2];
 const TIMEOUT_MS = 20000;
@@ -23,12 +24,14 @@ const PROGRAM = 'program p;\nvar x : number;\nbegin\n  x := 1\nend.\n';
 
 // Runs the server on the bytes; resolves with its exit status and the
 // messages it wrote, or rejects when it does not end in time.
-function session(chunks) {
+function session(chunks, memoryLimitKb = 0) {
   return new Promise((resolve, reject) => {
-    const child = spawn(unitc, ['--lsp'], { stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = memoryLimitKb
+      ? spawn('bash', ['-c', `ulimit -v ${memoryLimitKb} && exec "$0" --lsp`, unitc], { stdio: ['pipe', 'pipe', 'pipe'] })
+      : spawn(unitc, ['--lsp'], { stdio: ['pipe', 'pipe', 'pipe'] });
     const out = [];
     child.stdout.on('data', (d) => out.push(d));
-    const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error('the server hung')); }, TIMEOUT_MS);
+    const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error('the server hung')); }, memoryLimitKb ? 6 * TIMEOUT_MS : TIMEOUT_MS);
     child.on('exit', (code, signal) => {
       clearTimeout(timer);
       resolve({ code, signal, messages: parse(Buffer.concat(out)) });
@@ -101,6 +104,40 @@ const cases = [
   ['a body longer than the limit is skipped without being held',
     [Buffer.from(`Content-Length: ${300 * 1024 * 1024}\r\n\r\n`), Buffer.alloc(300 * 1024 * 1024, 'x'), INIT, SHUTDOWN, EXIT],
     (r) => (errorCode(r.messages, null) === -32600 && answerTo(r.messages, 1)?.result && r.code === 0 ? null : `status ${r.code}`)],
+  // A header block refused for another fault, whose length can still be
+  // read: its body is skipped (its request never answered), and the next
+  // message is read as a message.
+  ...[['a header line over the limit', `X-Padding: ${'p'.repeat(2000)}\r\n`],
+    ['a repeated Content-Length', `Content-Length: ${JSON.stringify(request(5, 'shutdown')).length}\r\n`]].map(([what, extra]) => [
+    `${what} with a usable length skips its body and reading goes on`,
+    [Buffer.from(`Content-Length: ${JSON.stringify(request(5, 'shutdown')).length}\r\n${extra}\r\n`),
+      Buffer.from(JSON.stringify(request(5, 'shutdown'))), INIT, SHUTDOWN, EXIT],
+    (r) => (errorCode(r.messages, null) === -32700 && !answerTo(r.messages, 5) && answerTo(r.messages, 1)?.result && r.code === 0
+      ? null : JSON.stringify(r.messages).slice(0, 500))]),
+  ['the largest version, then a change without one, keeps versions in range',
+    [INIT, '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///a.u","version":9223372036854775807,"text":"program p;"}}}',
+      notify('textDocument/didChange', { textDocument: { uri: 'file:///a.u' }, contentChanges: [{ text: PROGRAM }] }), hover(2, 3, 2), SHUTDOWN, EXIT],
+    (r) => {
+      const versions = r.messages.filter((m) => m.method === 'textDocument/publishDiagnostics').map((m) => m.params.version);
+      return versions.length === 2 && versions.every((v) => v >= 0) && answerTo(r.messages, 2) && r.code === 0 ? null : JSON.stringify(r.messages);
+    }],
+  ['an open with unusable params is answered with an error and leaves the open document as it was',
+    [INIT, open(PROGRAM), notify('textDocument/didOpen', { textDocument: { uri: 'file:///a.u', languageId: 'unitc', version: 2, text: null } }),
+      hover(2, 3, 2), SHUTDOWN, EXIT],
+    (r) => (errorCode(r.messages, null) === -32602 && answerTo(r.messages, 2)?.result?.contents &&
+      r.messages.filter((m) => m.method === 'textDocument/publishDiagnostics').length === 1 && r.code === 0 ? null : JSON.stringify(r.messages))],
+  ['a closed document has its diagnostics cleared and is no longer open',
+    [INIT, open('program p;\nbegin\n  y := 1\nend.\n'), notify('textDocument/didClose', { textDocument: { uri: 'file:///a.u' } }), hover(2, 2, 2), SHUTDOWN, EXIT],
+    (r) => {
+      const published = r.messages.filter((m) => m.method === 'textDocument/publishDiagnostics').map((m) => m.params.diagnostics.length);
+      return published.length === 2 && published[0] > 0 && published[1] === 0 && errorCode(r.messages, 2) === -32602 ? null : JSON.stringify(r.messages);
+    }],
+  ['notifications before initialize and after shutdown are dropped',
+    [open(PROGRAM), INIT, hover(2, 3, 2), SHUTDOWN, open(PROGRAM, 'file:///b.u'), EXIT],
+    (r) => (errorCode(r.messages, 2) === -32602 && !r.messages.some((m) => m.method) && r.code === 0 ? null : JSON.stringify(r.messages))],
+  ['a second initialize is refused and the first one stands',
+    [INIT, request(2, 'initialize', { capabilities: { general: { positionEncodings: ['utf-8'] } } }), open(PROGRAM), hover(3, 3, 2), SHUTDOWN, EXIT],
+    (r) => (errorCode(r.messages, 2) === -32600 && answerTo(r.messages, 3)?.result && r.code === 0 ? null : JSON.stringify(r.messages))],
   ['a Content-Length beyond the input ends the session', [INIT, Buffer.from('Content-Length: 1000\r\n\r\n{"jsonrpc"')],
     (r) => (r.code === 1 ? null : `status ${r.code}`)],
 ];
@@ -116,11 +153,22 @@ cases.push(['a huge document is compiled and answered', [INIT, open(huge), hover
     return line === 200003 && answerTo(r.messages, 2) && r.code === 0 ? null : JSON.stringify(published?.params.diagnostics);
   }]);
 
+// A message near the size limit whose JSON would not fit in the memory
+// allowed: an error answer, and the session goes on. AddressSanitizer cannot
+// start under such a limit, so a sanitized build leaves this case out.
+if (!readFileSync(unitc).includes('__asan_init')) {
+  const numbers = Buffer.from(`{"jsonrpc":"2.0","id":7,"method":"textDocument/hover","params":{"n":[${'1,'.repeat(60 << 20)}1]}}`);
+  cases.push(['a message whose JSON outgrows the memory is an error answer, not an abort',
+    [INIT, Buffer.from(`Content-Length: ${numbers.length}\r\n\r\n`), numbers, SHUTDOWN, EXIT],
+    (r) => (errorCode(r.messages, 7) && answerTo(r.messages, 99) && r.code === 0 ? null : `status ${r.code}: ${JSON.stringify(r.messages.slice(1))}`),
+    2 << 20]);
+}
+
 let failures = 0;
-for (const [why, input, check] of cases) {
+for (const [why, input, check, memoryLimitKb] of cases) {
   let problem;
   try {
-    const result = await session(input);
+    const result = await session(input, memoryLimitKb);
     problem = result.signal ? `killed by ${result.signal}` : check(result);
   } catch (e) {
     problem = e.message;

@@ -13,6 +13,7 @@ namespace {
 
 using unitc::lsp::Encoding;
 using unitc::lsp::MessageReader;
+using unitc::lsp::LspPosition;
 using unitc::lsp::Text;
 
 struct Place {
@@ -69,6 +70,72 @@ TEST(TextPositions, UTF16InsideASurrogatePairStopsAfterIt) {
   EXPECT_EQ(text.from_lsp({0, 2}, Encoding::utf16), 4u);
 }
 
+// Positions counted from the line's start, one character at a time: what
+// the marks along long lines must give, everywhere.
+LspPosition counted_utf16(const std::string &s, std::size_t offset) {
+  int line = 0, units = 0;
+  for (std::size_t i = 0; i < offset;) {
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) {
+      ++line;
+      units = 0;
+      ++i;
+      continue;
+    }
+    if (s[i] == '\r') {  // the CR of CR LF: its line ends before it
+      ++i;
+      continue;
+    }
+    auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+    n = std::min(n, offset - i);
+    for (std::size_t k = 1; k < n; ++k)
+      if (s[i + k] == '\n' || s[i + k] == '\r') n = k;
+    units += n == 4 ? 2 : 1;
+    i += n;
+  }
+  return {line, units};
+}
+
+TEST(TextPositions, LongLinesCountAsShortOnesDo) {
+  // Long lines of characters of every width, a cut sequence and line ends
+  // of each kind, so that marks fall inside and between all of them.
+  std::string s;
+  const char *pieces[] = {"ab", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E", "\xE2\x82", "\x80", "x"};
+  for (int k = 0; k < 3000; ++k) {
+    s += pieces[(k * 7 + k / 5) % 7];
+    if (k == 1200) s += "\r\n";
+    if (k == 2100) s += "\r";
+    if (k == 2500) s += "\n";
+  }
+  Text text(s);
+  for (std::size_t at = 0; at <= s.size(); ++at) {
+    if (at > 0 && s[at - 1] == '\r' && at < s.size() && s[at] == '\n') continue;  // inside CR LF
+    LspPosition want = counted_utf16(s, at);
+    LspPosition got = text.to_lsp(at, Encoding::utf16);
+    ASSERT_EQ(got.line, want.line) << "at " << at;
+    ASSERT_EQ(got.character, want.character) << "at " << at;
+  }
+  // And back: each line walked from its start, a whole character at a time.
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) starts.push_back(i + 1);
+  for (std::size_t line = 0; line < starts.size(); ++line) {
+    std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : s.size();
+    if (end > starts[line] && s[end] == '\n' && s[end - 1] == '\r') --end;
+    std::size_t i = starts[line];
+    for (int want = 0; i < end; ++want) {
+      ASSERT_EQ(text.from_lsp({static_cast<int>(line), want}, Encoding::utf16), i) << "line " << line << " unit " << want;
+      auto lead = static_cast<unsigned char>(s[i]);
+      std::size_t n = std::min<std::size_t>(lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1, end - i);
+      if (n == 4) {  // inside the pair: after it
+        ++want;
+        ASSERT_EQ(text.from_lsp({static_cast<int>(line), want}, Encoding::utf16), i + n) << "line " << line;
+      }
+      i += n;
+    }
+  }
+}
+
 // Reads every message of `input`, handed over `chunk` bytes at a time.
 std::vector<std::string> read_all(const std::string &input, std::size_t chunk) {
   std::size_t pos = 0;
@@ -101,7 +168,10 @@ TEST(Framing, MessagesAndBrokenHeaders) {
       {"a body with line ends of its own", "Content-Length: 6\r\n\r\n\r\n\r\n{}", {"\r\n\r\n{}"}},
       {"no Content-Length, then a good message", "X: 1\r\n\r\nContent-Length: 1\r\n\r\n1", {"<malformed>", "1"}},
       {"a length that is not a number", "Content-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n1", {"<malformed>", "1"}},
-      {"two lengths", "Content-Length: 1\r\nContent-Length: 1\r\n\r\n1", {"<malformed>"}},
+      {"two lengths: the body is skipped", "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}Content-Length: 1\r\n\r\n1",
+       {"<malformed>", "1"}},
+      {"a long header line beside a usable length: the body is skipped",
+       "Content-Length: 2\r\nX: " + std::string(5000, 'a') + "\r\n\r\n{}Content-Length: 1\r\n\r\n1", {"<malformed>", "1"}},
       {"a header line without a colon", "garbage\r\n\r\n", {"<malformed>"}},
       {"a body cut short by the end", "Content-Length: 10\r\n\r\n{}", {}},
       {"a header cut short by the end", "Content-Len", {}},

@@ -4,6 +4,7 @@
 // each frame shows its procedure, formals, locals and computed values.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -310,6 +311,38 @@ TEST(Stepping, StepOutReturnsToTheCallerAfterItsCall) {
   EXPECT_EQ(d.step_out().reason, Reason::finished);
 }
 
+TEST(Stepping, StepOutStopsAtABreakpointOnTheWay) {
+  unitc::Result compiled = runtest::compile(calls);
+  unitc::Debugger d(compiled);
+  d.break_at_line(5);  // in bump, called by twice
+  ASSERT_EQ(d.resume().frames.size(), 3u);
+  d.break_at_line(5, false);
+  d.break_at_line(11);  // twice's second call of bump, before twice returns
+  const unitc::DebugState &s = d.step_out();
+  EXPECT_EQ(s.reason, Reason::breakpoint);
+  EXPECT_EQ(s.line, 11);
+  EXPECT_EQ(s.frames.size(), 2u);
+}
+
+TEST(Stepping, EveryCommandAfterTheEndLeavesTheStateAsItIs) {
+  unitc::Result compiled = runtest::compile(calls);
+  using Move = const unitc::DebugState &(unitc::Debugger::*)();
+  for (Move end : {&unitc::Debugger::resume, &unitc::Debugger::stop}) {
+    unitc::Debugger d(compiled);
+    d.step_line();
+    (d.*end)();
+    ASSERT_TRUE(d.ended());
+    Reason reason = d.state().reason;
+    std::int64_t steps = d.state().steps;
+    for (Move move : {&unitc::Debugger::step_triple, &unitc::Debugger::step_line, &unitc::Debugger::step_over,
+                      &unitc::Debugger::step_out, &unitc::Debugger::resume, &unitc::Debugger::stop}) {
+      const unitc::DebugState &s = (d.*move)();
+      EXPECT_EQ(s.reason, reason);
+      EXPECT_EQ(s.steps, steps);
+    }
+  }
+}
+
 // ---- Breakpoints ----
 
 TEST(Stepping, BreakpointsStopWhereTheyShould) {
@@ -321,7 +354,7 @@ TEST(Stepping, BreakpointsStopWhereTheyShould) {
   };
   const Case cases[] = {
       {"a line of a procedure called twice", {5}, {}, {5, 5}},
-      {"the first line, where the run starts", {14}, {}, {14}},
+      {"the first line, where the run starts: the first resume moves on", {14}, {}, {}},
       {"a one-line while loop: its entry and each pass back", {16}, {}, {16, 16, 16, 16}},
       {"a one-line for loop: each pass back to its test", {17}, {}, {17, 17, 17}},
       {"two lines", {11, 18}, {}, {11, 18}},
@@ -487,6 +520,54 @@ TEST(Stepping, FramesShowFormalsBoundToTheirVariables) {
   // Callers stand at their recursive "CALL" on line 12.
   for (std::size_t k = 1; k + 1 < s.frames.size(); ++k) EXPECT_EQ(s.frames[k].span.begin.line, 12);
   EXPECT_EQ(s.frames[0].span.begin.line, 19);
+}
+
+TEST(Stepping, LocalsThatATableSetsBeyondTheirFrameAreLeftOut) {
+  // A caller may change the tables it hands over: a local whose cells lie
+  // outside its procedure's frame is not read, and the run goes on as
+  // unitc::run runs it.
+  struct Case {
+    const char *why;
+    const char *name;
+    int base, size;
+  };
+  const Case cases[] = {
+      {"an array longer than the frame", "w", 4, 100000},
+      {"a variable placed far beyond the frame", "k1", 1 << 20, 0},
+      {"an array one cell longer than the frame holds", "w", 4, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    unitc::Result compiled = runtest::compile(recursion);
+    for (unitc::Symbol &s : compiled.procedures[0].frame)
+      if (s.name == c.name) {
+        s.base = c.base;
+        s.size = c.size;
+      }
+    // Every stop inside fact describes its frame.
+    unitc::Debugger d(compiled);
+    int inside = 0;
+    while (!d.ended()) {
+      const unitc::DebugState &s = d.step_triple();
+      inside += s.frames.size() > 1;
+      for (const unitc::Frame &f : s.frames)
+        for (const unitc::FrameVariable &v : f.locals) EXPECT_NE(v.name, c.name);
+    }
+    EXPECT_GT(inside, 0);
+    expect_same_end(d, unitc::run(compiled));
+  }
+}
+
+TEST(Stepping, TheFirstCommandMovesEvenFromABreakpointWhereTheRunStarts) {
+  unitc::Result compiled = runtest::compile(calls);
+  using Move = const unitc::DebugState &(unitc::Debugger::*)();
+  for (Move move : {&unitc::Debugger::step_over, &unitc::Debugger::step_out, &unitc::Debugger::resume}) {
+    unitc::Debugger d(compiled);
+    d.break_at_line(14);  // `a := 1`, the first line that runs, and only once
+    const unitc::DebugState &s = (d.*move)();
+    EXPECT_GT(s.steps, 0);
+    EXPECT_NE(s.reason, Reason::breakpoint);
+  }
 }
 
 TEST(Stepping, ValuesAreThoseComputedInTheActivation) {

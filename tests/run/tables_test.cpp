@@ -161,6 +161,25 @@ TEST(Tables, MalformedTablesStopWithARuntimeError) {
    4: RET       0    0  
 )"),
        2, "triple 2 cannot run: 'CALL' is not followed by '_' naming a procedure's entry"},
+      {"a triple without an opcode", Table().var("x", 1).code(R"(
+   1:          M1    0  
+   2: RET       0    0  
+)"),
+       1, "triple 1 cannot run: it has no opcode"},
+      {"a '[]=' whose '_' is missing", Table().array("a", 1, 1, 2).code(R"(
+   1: CON       1    0  
+   2: []=      M1    -1 
+   3: RET       0    0  
+)"),
+       2, "triple 2 cannot run: '[]=' is not followed by '_'"},
+      {"an argument that names no cell", Table().var("x", 1).proc("p", 1, 1, 0).main_at(2).code(R"(
+   1: RET       0    0  
+   2: ARG      M9    0  
+   3: CALL      1    0  
+   4: _         -1   0  
+   5: RET       0    0  
+)"),
+       2, "triple 2 cannot run: the argument names no cell"},
       {"a main program that starts past the code", Table().var("x", 1).main_at(3).code(R"(
    1: RET       0    0  
 )"),

@@ -111,6 +111,21 @@ CASES = [
     (["--diagnostics=gnu"], FAULTY, 1, plain_listing,
      lambda e: e.startswith(b"<stdin>:1:9: error: syntax error: unexpected integer 5, "
                             b"expecting identifier [syntax-error]\n<stdin>:2:9: ")),
+    # --lsp is a mode of its own: a file or another mode with it is refused,
+    # whatever the order.
+    (["--lsp", clean], b"", 64, b"", lambda e: e.endswith(USAGE)),
+    (["--lsp", "--json"], b"", 64, b"", lambda e: e.endswith(USAGE)),
+    (["--run", "--lsp"], b"", 64, b"", lambda e: e.endswith(USAGE)),
+    (["--lsp", "--run"], b"", 64, b"", lambda e: e.endswith(USAGE)),
+    # --check: exactly the lines --diagnostics=gnu gives, on standard output,
+    # and no listing; the same status.
+    (["--check", faulty], b"", 1, run(["--diagnostics=gnu", faulty])[2], b""),
+    (["--check", warned], b"", 0, run(["--diagnostics=gnu", warned])[2], b""),
+    (["--check", clean], b"", 0, b"", b""),
+    (["--check"], FAULTY, 1, run(["--diagnostics=gnu"], FAULTY)[2], b""),
+    (["--check", missing], CLEAN, 2, b"", NOT_OPENED),
+    (["--check", "--json", clean], b"", 64, b"", lambda e: e.endswith(USAGE)),
+    (["--run", "--check", clean], b"", 64, b"", lambda e: e.endswith(USAGE)),
 ]
 for args, stdin, status, out, err in CASES:
     got_status, got_out, got_err = run(args, stdin)
@@ -152,7 +167,7 @@ for args, err in FULL_CASES:
 
 # The help names every option.
 help_text = run(["--help"])[1].decode()
-for option in ["--run", "--trace", "--max-steps=N", "--max-cells=N", "--json", "--diagnostics=gnu",
+for option in ["--run", "--trace", "--max-steps=N", "--max-cells=N", "--json", "--diagnostics=gnu", "--check",
                "--help", "--version", "-r,", "-h,", "-V,"]:
     if option not in help_text:
         failures.append("help lacks " + option)

@@ -1279,7 +1279,7 @@ async function checkDebugging(page, examples) {
     await startDebugging(page);
     await debugClick(page, step('line'));
     const state = await debugState(page);
-    expect(/Paused at line 5, triple \d+ · 1 steps/.test(state.headline), `the next session: ${state.headline}`);
+    expect(/Paused at line 5, triple \d+ · 1 step$/.test(state.headline), `the next session: ${state.headline}`);
     await stopDebugging(page);
     await page.fill('#steps', '10000000');
   });
@@ -1345,6 +1345,41 @@ async function saveScreenshots(browser, url) {
   console.log(`  screenshots in ${args.shots}`);
 }
 
+// ---- Counts in words ----
+
+async function checkStepWording(page) {
+  await check('one step is "1 step", more are "steps"', async () => {
+    // Only the main program's "RET" runs: one step.
+    await load(page, 'program one;\nbegin\nend.\n');
+    await runProgram(page);
+    const one = await page.$eval('#view-run p.soft', (p) => p.textContent);
+    expect(/^1 step in /.test(one), `the run says: ${one}`);
+    await load(page, 'program two;\nvar x : number;\nbegin\n  x := 1\nend.\n');
+    await runProgram(page);
+    const more = await page.$eval('#view-run p.soft', (p) => p.textContent);
+    expect(/^[2-9] steps in /.test(more), `the run says: ${more}`);
+  });
+}
+
+async function checkDebugTabs(page) {
+  await check('a step leaves the tab the user chose, and Alt+F11 steps one triple', async () => {
+    await load(page, 'program t;\nvar x : number;\nbegin\n  x := 1;\n  x := x + 2\nend.\n');
+    await startDebugging(page);
+    const selected = () => page.$eval('[role="tab"][aria-selected="true"]', (tab) => tab.dataset.view);
+    expectEqual(await selected(), 'debug', 'the tab at the start');
+    await page.click('[role="tab"][data-view="symbols"]');
+    await debugClick(page, step('triple'));
+    expectEqual(await selected(), 'symbols', 'the tab after a step');
+    const before = await page.$eval('#view-debug .debug-headline', (p) => p.textContent);
+    await page.keyboard.press('Alt+F11');
+    await page.waitForFunction((text) => document.querySelector('#view-debug .debug-headline')?.textContent !== text, before,
+      { timeout: WAIT_MS });
+    const after = await page.$eval('#view-debug .debug-headline', (p) => p.textContent);
+    expect(/· 2 steps/.test(after), `after Alt+F11: ${after}`);
+    await stopDebugging(page);
+  });
+}
+
 // Whether a group of checks is to run (all of them unless --only is given).
 function wanted(group) {
   return !args.only || new RegExp(args.only).test(group);
@@ -1381,6 +1416,8 @@ async function main() {
       'large-names': () => checkLargeNames(page),
       latency: () => checkLatency(page, examples),
       debugging: () => checkDebugging(page, examples),
+      'step-wording': () => checkStepWording(page),
+      'debug-tabs': () => checkDebugTabs(page),
     };
     for (const [group, run] of Object.entries(onPage)) if (wanted(group)) await run();
     await check('no errors in the page', () => {

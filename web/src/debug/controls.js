@@ -31,6 +31,9 @@ export class DebugControls {
     page.refreshIfChanged();
     page.editor.showRuntimeError(null);
     this.setOpen(true);
+    // The Variables tab comes forward once, for the session's first state;
+    // later steps leave the tab the user chose.
+    this.firstState = true;
     const maxSteps = Math.max(0, Number($('steps').value) || 0);
     await this.session.start(page.editor.text(), maxSteps, page.editor.breakpoints());
   }
@@ -68,7 +71,8 @@ export class DebugControls {
     page.editor.showDebugLine(where);
     page.codeView.showCurrent(state.ended ? 0 : state.triple);
     if (state.reason === 'runtime error') page.editor.showRuntimeError(state.line);
-    page.tabs.select('debug');
+    if (this.firstState) page.tabs.select('debug');
+    this.firstState = false;
   }
 
   setOpen(open) {

@@ -9,10 +9,10 @@
 export const COMMANDS = { triple: 0, line: 1, over: 2, out: 3, continue: 4 };
 
 // The keys of common debuggers, while a session is open.
-const KEYS = { F10: 'over', F11: 'line', 'Shift+F11': 'out', F5: 'continue' };
+const KEYS = { F10: 'over', F11: 'line', 'Alt+F11': 'triple', 'Shift+F11': 'out', F5: 'continue' };
 
 export function keyCommand(event) {
-  const name = `${event.shiftKey ? 'Shift+' : ''}${event.key}`;
+  const name = `${event.altKey ? 'Alt+' : ''}${event.shiftKey ? 'Shift+' : ''}${event.key}`;
   return KEYS[name] ?? null;
 }
 

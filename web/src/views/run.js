@@ -11,6 +11,11 @@ const HEADLINES = {
   failed: 'The run failed',
 };
 
+// "1 step", "2 steps", "1,000 steps".
+export function stepCount(n) {
+  return `${n.toLocaleString('en')} step${n === 1 ? '' : 's'}`;
+}
+
 export function renderRun(container, run, ms) {
   const where = run.line ? ` at line ${run.line}, column ${run.column} (triple ${run.triple})` : '';
   // A run that never started, or has nothing to show, gets no empty section.
@@ -18,7 +23,7 @@ export function renderRun(container, run, ms) {
   fill(container,
     el('p', { class: `run-headline ${run.outcome.replace(/ /g, '-')}`, text: `${HEADLINES[run.outcome] ?? run.outcome}${where}` }),
     run.message ? el('p', { class: 'run-message', text: run.message }) : null,
-    run.steps || ms ? el('p', { class: 'soft', text: `${run.steps.toLocaleString('en')} steps in ${ms.toFixed(1)} ms` }) : null,
+    run.steps || ms ? el('p', { class: 'soft', text: `${stepCount(run.steps)} in ${ms.toFixed(1)} ms` }) : null,
     ...values);
 }
 

@@ -3,6 +3,7 @@
 // rows, a page at a time, and so are long call stacks; a value that the
 // last step changed is marked.
 import { el, fill } from '../dom.js';
+import { stepCount } from './run.js';
 
 // Rows of an array, and frames of the call stack, on one page.
 export const PAGE_ROWS = 50;
@@ -81,7 +82,7 @@ export class VariablesView {
     const where = s.line ? ` at line ${s.line}, triple ${s.triple}` : '';
     return el('p', { class: `run-headline debug-headline ${s.reason.replace(/ /g, '-')}` },
       `${REASONS[s.reason] ?? s.reason}${where}`,
-      el('span', { class: 'soft', text: ` · ${s.steps.toLocaleString('en')} steps` }));
+      el('span', { class: 'soft', text: ` · ${stepCount(s.steps)}` }));
   }
 
   table(rows, emptyText) {
