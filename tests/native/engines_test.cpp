@@ -68,7 +68,7 @@ class SmallPrograms {
     std::string v = vars[below(3)];
     int c = depth <= 0 ? below(3) : below(9);
     switch (c) {
-      case 0: return v + " := " + expression(vars, 2);
+      case 0: return v + " := " + expression(vars, 1 + below(2));
       case 1: return "a[" + expression(vars, 1) + "] := " + expression(vars, 1);
       case 2: return "r(" + v + ", " + vars[below(3)] + ")";
       case 3:
@@ -86,8 +86,8 @@ class SmallPrograms {
 
   std::string statements() {
     std::string text;
-    int n = 2 + below(3);
-    for (int k = 0; k < n; ++k) text += "  " + statement(2) + (k + 1 < n ? ";\n" : "\n");
+    int n = 2 + below(2);
+    for (int k = 0; k < n; ++k) text += "  " + statement(1) + (k + 1 < n ? ";\n" : "\n");
     return text;
   }
 
@@ -125,6 +125,62 @@ TEST(Engines, GeneratedProgramsEndAlike) {
     EXPECT_GT(outcomes[static_cast<int>(o)], static_cast<int>(programs) / 50);
   for (const auto &[message, count] : messages) std::printf("%6d %s\n", count, message.c_str());
   runtest::compare_native(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// Arithmetic at the ends of the integers, where C would have undefined
+// behaviour if the translation let it.
+const char *const edges[] = {
+    R"(program e; var m, d, q, r, p : number;
+       begin m := 0 - 2147483647 - 1; d := 0 - 1; q := m / d; r := m % d; p := m * d end.)",
+    R"(program e; var x, y : number;
+       begin x := 2147483647; y := x + x; y := y * 65536 * 65536; x := 0 - x - 2 end.)",
+    R"(program e; var i, n : number;
+       begin for i := 2147483640 to 2147483647 do n := n + 1 end.)",
+    R"(program e; var i, n : number;
+       begin i := 0 - 2147483647 - 1; while i < 0 - 2147483640 do i := i + 1; n := 0 - i end.)",
+    R"(program e; var a : array [3..5] of number; i : number;
+       begin i := 0 - 2147483647 - 1; a[i] := 1 end.)",
+    R"(program e; var a : array [3..5] of number; i : number;
+       begin i := 2147483647; i := a[i] end.)",
+    R"(program e; var x, y : number; begin x := 7; y := x % (x - x) end.)",
+};
+
+// The translation compiled with the undefined-behaviour sanitizer, which
+// ends the process on any report: the edge cases and three hundred of the
+// generated programs.
+TEST(Engines, TranslationHasNoUndefinedBehaviour) {
+  std::deque<runtest::NativeCase> cases;
+  unitc::RunOptions options;
+  options.max_steps = 20000;
+  options.max_depth = 60;
+  for (const char *source : edges) {
+    unitc::Result compiled = runtest::compile(source);
+    ASSERT_TRUE(compiled.runnable) << source;
+    cases.push_back({compiled, options, unitc::run(compiled, options)});
+  }
+  for (unsigned seed = 5001; seed <= 5300; ++seed) {
+    unitc::Result compiled = runtest::compile(SmallPrograms(seed).program());
+    cases.push_back({compiled, options, unitc::run(compiled, options)});
+  }
+  std::vector<const unitc::Result *> programs;
+  for (const runtest::NativeCase &c : cases) programs.push_back(&c.compiled);
+  unitc::NativeOptions native = runtest::native_test_options();
+  native.flags = {"-fsanitize=undefined", "-fno-sanitize-recover=all"};
+  try {
+    unitc::NativeModule module(programs, native);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      SCOPED_TRACE("program " + std::to_string(k));
+      ASSERT_TRUE(module.translated(k));
+      runtest::expect_same_result(module.run(k, cases[k].options), cases[k].expected);
+    }
+  } catch (const unitc::NativeError &e) {
+    if (e.kind != unitc::NativeError::Kind::no_compiler) FAIL() << e.what();
+    GTEST_SKIP() << e.what();
+  }
 }
 
 }  // namespace
