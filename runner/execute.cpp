@@ -8,13 +8,13 @@
 // limit met in the fused stream moves the run to the plain stream at the same
 // triple (nothing has been changed yet when a fused instruction faults), and
 // the plain instruction then faults or stops exactly at its own triple.
-#include "runner/execute.h"
+#include "execute.h"
 
 #include <cstring>
 
-#include "runner/arith.h"
-#include "runner/handler_counts.h"
-#include "runner/trace.h"
+#include "arith.h"
+#include "handler_counts.h"
+#include "trace.h"
 
 namespace unitc::runner {
 namespace {
@@ -91,7 +91,7 @@ Stop run_loop(Machine &m) {
   std::size_t depth = m.depth;
   std::size_t calls_room = m.calls.size();
   std::int64_t budget = m.budget;
-  int unit = m.unit;
+  int routine = m.routine;
   std::int32_t acc = m.acc;  // the value the last instruction computed
   Fault fault = Fault::none;
   const bool tracing = m.trace != nullptr;
@@ -113,7 +113,7 @@ Stop run_loop(Machine &m) {
     ip = (next); \
     DISPATCH();  \
   } while (0)
-#define TRACE(next) trace_step(m, *traced, next, TraceView{code, c, fp, unit, depth, traced_steps})
+#define TRACE(next) trace_step(m, *traced, next, TraceView{code, c, fp, routine, depth, traced_steps})
 #define FAULT(kind)      \
   do {                   \
     fault = Fault::kind; \
@@ -236,10 +236,10 @@ L_call: {
   // Locals start at 0, and so do the values of the call's triples (which
   // compiled code always computes before reading).
   zero_cells(frame + site.num_args, site.frame_size - site.num_args);
-  calls[depth++] = CallInfo{static_cast<std::int32_t>(ip + 1 - code), unit, fp - c, top};
+  calls[depth++] = CallInfo{static_cast<std::int32_t>(ip + 1 - code), routine, fp - c, top};
   fp = frame;
   top = new_top;
-  unit = site.callee;
+  routine = site.callee;
   GO(code + ip->a);
 }
 
@@ -251,7 +251,7 @@ L_ret: {
   const CallInfo &back = calls[--depth];
   fp = c + back.base;
   top = back.top;
-  unit = back.unit;
+  routine = back.routine;
   GO(code + back.ret);
 }
 
@@ -301,7 +301,7 @@ stopped:
   m.top = top;
   m.depth = depth;
   m.budget = tracing ? m.initial_budget - traced_steps : budget;
-  m.unit = unit;
+  m.routine = routine;
   m.acc = acc;
   return Stop{fault, ip};
 
