@@ -325,7 +325,7 @@ void Translator::comment(int t) {
     if (o.prefix != ' ') text += o.prefix;
     return text + std::to_string(o.value);
   };
-  std::string text = std::to_string(t) + " (line " + std::to_string(x.span.begin.line) + "): " +
+  std::string text = std::to_string(t) + " (line " + std::to_string(x.line) + "): " +
                      opcode_name(x.opcode) + operand(x.first) + operand(x.second);
   if ((x.opcode == Opcode::store_elem || x.opcode == Opcode::call) && t + 1 <= n_)
     text += "; " + std::to_string(t + 1) + ": _" + operand(at(t + 1).first);

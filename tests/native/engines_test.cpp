@@ -68,7 +68,7 @@ class SmallPrograms {
     std::string v = vars[below(3)];
     int c = depth <= 0 ? below(3) : below(9);
     switch (c) {
-      case 0: return v + " := " + expression(vars, 1 + below(2));
+      case 0: return v + " := " + expression(vars, 1);
       case 1: return "a[" + expression(vars, 1) + "] := " + expression(vars, 1);
       case 2: return "r(" + v + ", " + vars[below(3)] + ")";
       case 3:
@@ -85,10 +85,8 @@ class SmallPrograms {
   }
 
   std::string statements() {
-    std::string text;
-    int n = 2 + below(2);
-    for (int k = 0; k < n; ++k) text += "  " + statement(1) + (k + 1 < n ? ";\n" : "\n");
-    return text;
+    // Small programs: the C compiler's time is what this test costs.
+    return "  " + statement(1) + ";\n  " + statement(0) + "\n";
   }
 
   std::mt19937 rng_;

@@ -68,7 +68,7 @@ std::string expect_same_run(const unitc::Result &compiled) {
 // and a breakpoint on each line that ran stops first on that line.
 TEST(Generated, OneLinePerTripleInTheTraceTheJsonAndTheDebugger) {
   for (int seed = 1; seed <= 150; ++seed) {
-    std::string source = Generator(static_cast<unsigned>(seed)).program();
+    std::string source = runtest::Generator(static_cast<unsigned>(seed)).program();
     SCOPED_TRACE("seed " + std::to_string(seed) + ":\n" + source);
     unitc::Result compiled = runtest::compile(source);
     if (!compiled.runnable) continue;
