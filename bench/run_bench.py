@@ -3,6 +3,12 @@
 
 Usage: bench/run_bench.py UNITC [--rounds N] [--no-python]
 
+With LuaJIT installed (`luajit`) and a C compiler, each round also runs
+LuaJIT with its JIT and with -joff, and `unitc --run --native` twice: once
+with an empty cache (the C compiler runs first: "native+cc") and once
+with the compiled object in the cache ("native"). A second table gives
+their medians and the native engine's time against LuaJIT's.
+
 Three programs, each written the same way in the unit language, Lua and
 Python (bench/programs/NAME.u, NAME.lua, NAME.py):
   count  a counting loop with arithmetic, 10^8 passes;
@@ -20,6 +26,7 @@ result variable must be what Lua and Python print.
 """
 import argparse
 import os
+import tempfile
 import re
 import shutil
 import statistics
@@ -34,11 +41,19 @@ PROGRAMS = os.path.join(HERE, "programs")
 BENCHES = (("count", "s"), ("sieve", "count"), ("fib", "r"))
 
 
-def commands(unitc, name, python):
+def commands(unitc, name, python, native_cache):
     base = os.path.join(PROGRAMS, name)
     cmds = {"unitc": [unitc, "--run", base + ".u"], "lua": ["lua5.4", base + ".lua"]}
     if python:
         cmds["python"] = [sys.executable, base + ".py"]
+    if native_cache:
+        if shutil.which("luajit"):
+            cmds["luajit"] = ["luajit", base + ".lua"]
+            cmds["luajit-joff"] = ["luajit", "-joff", base + ".lua"]
+        native = [unitc, "--run", "--native", base + ".u"]
+        # An empty cache each time, so that the C compiler runs.
+        cmds["native+cc"] = ["env", "XDG_CACHE_HOME=" + tempfile.mkdtemp(dir=native_cache)] + native
+        cmds["native"] = ["env", "XDG_CACHE_HOME=" + native_cache] + native
     return cmds
 
 
@@ -52,7 +67,7 @@ def timed(cmd):
 
 
 def result_of(language, output, variable):
-    if language != "unitc":
+    if not language.startswith("unitc") and not language.startswith("native"):
         return output.strip()
     found = re.search(rf"^{variable} = (-?\d+)$", output, re.M)
     return found.group(1) if found else None
@@ -63,24 +78,31 @@ def main():
     ap.add_argument("unitc", help="path of the unitc program")
     ap.add_argument("--rounds", type=int, default=5, help="timed rounds (default 5)")
     ap.add_argument("--no-python", action="store_true", help="leave Python out")
+    ap.add_argument("--no-native", action="store_true", help="leave the native engine and LuaJIT out")
     args = ap.parse_args()
     if shutil.which("lua5.4") is None:
         sys.exit("lua5.4 is not installed: run UNITC_NEED_BENCH_TOOLS=1 bash scripts/ensure-tools.sh as root")
 
+    native_cache = None if args.no_native or not (shutil.which(os.environ.get("CC", "cc"))) \
+        else tempfile.mkdtemp(prefix="unitc-bench-")
     times = {}  # (bench, language) -> [seconds]
     order = 0
     for round_no in range(args.rounds + 1):
         for name, variable in BENCHES:
-            cmds = commands(args.unitc, name, not args.no_python)
+            cmds = commands(args.unitc, name, not args.no_python, native_cache)
             languages = list(cmds)
+            if "native+cc" in cmds:
+                # The cached run always comes after one that compiled.
+                languages.remove("native")
             order += 1
             rotated = languages[order % len(languages):] + languages[:order % len(languages)]
             results = {}
             for language in rotated:
-                elapsed, output = timed(cmds[language])
-                results[language] = result_of(language, output, variable)
-                if round_no > 0:
-                    times.setdefault((name, language), []).append(elapsed)
+                for run in [language] + (["native"] if language == "native+cc" else []):
+                    elapsed, output = timed(cmds[run])
+                    results[run] = result_of(run, output, variable)
+                    if round_no > 0:
+                        times.setdefault((name, run), []).append(elapsed)
             if len(set(results.values())) != 1:
                 sys.exit(f"{name}: the languages disagree: {results}")
 
@@ -93,6 +115,20 @@ def main():
         py_time = f"{statistics.median(py):9.2f}" if py else f"{'-':>9}"
         print(f"{name:8} {ratio_lua:10.2f} {ratio_py} {statistics.median(u):8.2f} "
               f"{statistics.median(lua):8.2f} {py_time}")
+    if native_cache is None:
+        return
+    engines = [e for e in ("lua", "luajit", "luajit-joff", "unitc", "native+cc", "native")
+               if (BENCHES[0][0], e) in times]
+    print()
+    print(f"{'program':8}" + "".join(f" {e:>11}" for e in engines) +
+          (f" {'native/luajit':>14}" if "luajit" in engines else ""))
+    for name, _ in BENCHES:
+        line = f"{name:8}" + "".join(f" {statistics.median(times[(name, e)]):11.3f}" for e in engines)
+        if "luajit" in engines:
+            ratio = statistics.median(a / b for a, b in zip(times[(name, "native")], times[(name, "luajit")]))
+            line += f" {ratio:14.2f}"
+        print(line)
+    shutil.rmtree(native_cache, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include "cli/status.h"
 #include "lsp/server.h"
 #include "report/json.h"
+#include "unitc/native.h"
 #include "unitc/unitc.h"
 
 namespace {
@@ -98,13 +99,48 @@ ExitStatus check_only(std::FILE *source, const std::string &name) {
   return status;
 }
 
+// --run --native: the program as machine code. Without a C compiler (or
+// when it fails) one line says so, and the status is that of a usage error.
+unitc::RunResult run_native(const unitc::Result &r, const unitc::RunOptions &options, bool verbose) {
+  unitc::NativeModule module({&r});
+  if (verbose && module.translated(0)) {
+    if (module.compiled_now())
+      std::fprintf(stderr, "unitc: compiled the C translation in %.3f s\n", module.compile_seconds());
+    else
+      std::fprintf(stderr, "unitc: the compiled C translation came from the cache\n");
+  }
+  return module.run(0, options);
+}
+
 // --run: compile without a listing, then run (see run_command.h).
 ExitStatus run_program(std::FILE *source, const Options &o, const std::string &name) {
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
   unitc::RunOptions options;
   options.max_cells = o.max_cells;
   options.max_steps = o.max_steps;
-  return run_command(r, name, options, o.trace, o.break_lines);
+  if (!o.native) return run_command(r, name, options, o.trace, o.break_lines);
+  try {
+    return run_command(r, name, options, false, {}, [&o](const unitc::Result &c, const unitc::RunOptions &opts) {
+      return run_native(c, opts, o.verbose);
+    });
+  } catch (const unitc::NativeError &e) {
+    std::fprintf(stderr, "unitc: %s\n", e.what());
+    return ExitStatus::usage;
+  }
+}
+
+// --emit=c: the C translation of a program that would run; one with errors
+// is refused as --run refuses it.
+ExitStatus print_c(std::FILE *source, const std::string &name) {
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
+  if (!r.runnable) return refuse_not_runnable(r, name);
+  print_gnu_diagnostics(stderr, name, r.diagnostics);
+  std::string c = unitc::emit_c(r);
+  if (std::fwrite(c.data(), 1, c.size(), stdout) != c.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
+    return ExitStatus::unwritable;
+  }
+  return ExitStatus::ok;
 }
 
 }  // namespace
@@ -125,6 +161,7 @@ int main(int argc, char **argv) {
     case Options::Mode::json: return exit_code(print_json(source, o, name));
     case Options::Mode::run: return exit_code(run_program(source, o, name));
     case Options::Mode::check: return exit_code(check_only(source, name));
+    case Options::Mode::emit_c: return exit_code(print_c(source, name));
     case Options::Mode::listing:
     case Options::Mode::lsp: break;
   }

@@ -44,7 +44,10 @@ const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --he
 
 namespace {
 
-enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP, OPT_CHECK };
+enum LongOnly {
+  OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP,
+  OPT_CHECK, OPT_NATIVE, OPT_VERBOSE, OPT_EMIT,
+};
 
 const option long_options[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -56,6 +59,9 @@ const option long_options[] = {
     {"diagnostics", required_argument, nullptr, OPT_DIAGNOSTICS},
     {"lsp", no_argument, nullptr, OPT_LSP},
     {"check", no_argument, nullptr, OPT_CHECK},
+    {"native", no_argument, nullptr, OPT_NATIVE},
+    {"verbose", no_argument, nullptr, OPT_VERBOSE},
+    {"emit", required_argument, nullptr, OPT_EMIT},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -107,20 +113,34 @@ bool parse_count(const char *text, const char *name, std::int64_t &to) {
 // is asked with them is a usage error, never decided by the order given.
 bool choose_tool_mode(Options &o) {
   if (o.lsp_given) {
-    if (o.run_given || o.json_given || o.check_given || o.gnu_diagnostics || o.file != nullptr) {
-      std::fprintf(stderr, "unitc: --lsp takes no file and no other mode (--run, --json, --check, "
+    if (o.run_given || o.json_given || o.check_given || o.emit_given || o.gnu_diagnostics || o.file != nullptr) {
+      std::fprintf(stderr, "unitc: --lsp takes no file and no other mode (--run, --json, --check, --emit, "
                    "--diagnostics)\n");
       return false;
     }
     o.mode = Options::Mode::lsp;
   } else if (o.check_given) {
-    if (o.run_given || o.json_given) {
-      std::fprintf(stderr, "unitc: --check cannot be combined with --run or --json\n");
+    if (o.run_given || o.json_given || o.emit_given) {
+      std::fprintf(stderr, "unitc: --check cannot be combined with --run, --json or --emit\n");
       return false;
     }
     o.mode = Options::Mode::check;
   }
   return true;
+}
+
+// --native goes with --run, and not with --trace or --break, which show the
+// interpreter's steps; --verbose goes with --native; --emit=c stands alone.
+bool check_native_options(const Options &o) {
+  const char *wrong = nullptr;
+  if (o.native && o.mode != Options::Mode::run) wrong = "--native goes with --run";
+  else if (o.native && (o.trace || !o.break_lines.empty()))
+    wrong = "--native cannot be combined with --trace or --break, which the interpreter runs";
+  else if (o.verbose && !o.native) wrong = "--verbose goes with --native";
+  else if (o.emit_given && (o.run_given || o.json_given || o.gnu_diagnostics))
+    wrong = "--emit=c cannot be combined with --run, --json or --diagnostics";
+  if (wrong) std::fprintf(stderr, "unitc: %s\n", wrong);
+  return wrong == nullptr;
 }
 
 }  // namespace
@@ -163,6 +183,16 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         break;
       case OPT_LSP: o.lsp_given = true; break;
       case OPT_CHECK: o.check_given = true; break;
+      case OPT_NATIVE: o.native = true; break;
+      case OPT_VERBOSE: o.verbose = true; break;
+      case OPT_EMIT:
+        if (std::string(optarg) != "c") {
+          std::fprintf(stderr, "unitc: invalid value '%s' for --emit: only 'c' is known\n", optarg);
+          return Parsed::usage_error;
+        }
+        o.mode = Options::Mode::emit_c;
+        o.emit_given = true;
+        break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;
@@ -180,6 +210,7 @@ Parsed parse_options(int argc, char **argv, Options &o) {
     std::fprintf(stderr, "unitc: --json and --run cannot be combined\n");
     return Parsed::usage_error;
   }
+  if (!check_native_options(o)) return Parsed::usage_error;
   if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;
   if (optind < argc) o.file = argv[optind];
   if (!choose_tool_mode(o)) return Parsed::usage_error;

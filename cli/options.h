@@ -5,7 +5,7 @@
 #include <vector>
 
 struct Options {
-  enum class Mode { listing, json, run, lsp, check };
+  enum class Mode { listing, json, run, lsp, check, emit_c };
   Mode mode = Mode::listing;
   bool gnu_diagnostics = false;  // --diagnostics=gnu
   bool trace = false;            // --trace
@@ -13,9 +13,12 @@ struct Options {
   std::int64_t max_cells = std::int64_t{64} << 20;  // --max-cells=N
   std::vector<int> break_lines;  // --break=LINE, in the order given
   const char *file = nullptr;    // the source, or null for standard input
+  // The native engine: --run --native runs the program as machine code,
+  // --verbose with it says what compiling took; --emit=c prints its C.
+  bool native = false, verbose = false;
   // Which options were given, for the checks of combinations.
   bool json_given = false, max_steps_given = false, max_cells_given = false;
-  bool run_given = false, lsp_given = false, check_given = false;
+  bool run_given = false, lsp_given = false, check_given = false, emit_given = false;
 };
 
 // What the command does after reading its arguments.

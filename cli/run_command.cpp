@@ -100,17 +100,20 @@ bool place_breaks(const unitc::Result &compiled, std::string_view name, const st
 
 }  // namespace
 
+ExitStatus refuse_not_runnable(const unitc::Result &compiled, std::string_view display_name) {
+  print_not_run(compiled, display_name);
+  return compiled.status != 0 ? compile_status(compiled) : ExitStatus::syntax_error;
+}
+
 ExitStatus run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
-                       bool trace, const std::vector<int> &break_lines) {
-  if (!compiled.runnable) {
-    print_not_run(compiled, display_name);
-    return compiled.status != 0 ? compile_status(compiled) : ExitStatus::syntax_error;
-  }
+                       bool trace, const std::vector<int> &break_lines, const RunEngine &engine) {
+  if (!compiled.runnable) return refuse_not_runnable(compiled, display_name);
   print_gnu_diagnostics(stderr, display_name, compiled.diagnostics);
   if (!place_breaks(compiled, display_name, break_lines)) return ExitStatus::usage;
   TraceWriter writer;
   if (trace) options.trace = [&writer](std::string_view line) { writer.add(line); };
-  unitc::RunResult r = break_lines.empty() ? unitc::run(compiled, options)
+  unitc::RunResult r = engine                ? engine(compiled, options)
+                       : break_lines.empty() ? unitc::run(compiled, options)
                                            : run_with_breaks(compiled, display_name, options, break_lines,
                                                              [&writer] { writer.flush(); });
   writer.flush();

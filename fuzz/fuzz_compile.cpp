@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include "fuzz/run_both_ways.h"
+#include "unitc/native.h"
 #include "unitc/unitc.h"
 
 namespace {
@@ -54,12 +55,42 @@ unitc::Result compile_input(const uint8_t *data, size_t size) {
 
 }  // namespace
 
+// The native engine must end each run as the interpreter ends it, where a
+// C compiler can be run (one compilation per input: slow, but each program
+// is a new translation). Its objects go to a cache of their own.
+static void run_natively(const unitc::Result &r) {
+  static bool no_compiler = false;
+  if (no_compiler) return;
+  unitc::RunOptions options;
+  options.max_steps = FUZZ_MAX_STEPS;
+  options.max_cells = FUZZ_MAX_CELLS;
+  options.max_depth = FUZZ_MAX_DEPTH;
+  unitc::NativeOptions native;
+  native.cache_dir = "/tmp/unitc-fuzz-cache";
+  unitc::RunResult machine;
+  try {
+    machine = unitc::run_native(r, options, native);
+  } catch (const unitc::NativeError &e) {
+    if (e.kind != unitc::NativeError::Kind::no_compiler) __builtin_trap();
+    no_compiler = true;
+    return;
+  }
+  unitc::RunResult interpreted = unitc::run(r, options);
+  if (machine.outcome != interpreted.outcome || machine.message != interpreted.message ||
+      machine.triple != interpreted.triple || machine.where != interpreted.where ||
+      machine.steps != interpreted.steps || unitc::format_values(machine) != unitc::format_values(interpreted))
+    __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   unitc::Result r = compile_input(data, size);
   // The parser knows three results only: accepted, gave up, stack exhausted.
   if (r.status < 0 || r.status > 2) __builtin_trap();
   // A runnable program was accepted without an error of any kind.
   if (r.runnable && r.status != 0) __builtin_trap();
-  if (r.runnable) run_both_ways(r);
+  if (r.runnable) {
+    run_both_ways(r);
+    run_natively(r);
+  }
   return 0;
 }

@@ -59,9 +59,10 @@ web_tools=(
   "python3 has python3"
 )
 
-# The running bench (bench/run_bench.py) compares with Lua 5.4 and Python 3.
+# The running bench (bench/run_bench.py) compares with Lua 5.4, LuaJIT and Python 3.
 bench_tools=(
   "lua5.4 has lua5.4"
+  "luajit has luajit"
   "python3 has python3"
 )
 

@@ -1,7 +1,8 @@
 // Running a program in both ways the runner can: as it normally runs (the
 // fused stream) and traced (one triple at a time). Both must end the same
 // way, with the same values and step count, and the trace must have one
-// line per step.
+// line per step. Each program is also run by the native engine, all of a
+// test program's at once when it ends (see native_check.h).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/run/native_check.h"
 #include "unitc/unitc.h"
 
 namespace unitc {
@@ -50,6 +52,8 @@ inline Checked run_both(const unitc::Result &compiled, unitc::RunOptions options
   EXPECT_EQ(traced.steps, c.result.steps);
   EXPECT_EQ(unitc::format_values(traced), c.values());
   EXPECT_EQ(static_cast<std::int64_t>(c.trace.size()), c.result.steps);
+  options.trace = nullptr;
+  native_later(compiled, options, c.result);
   return c;
 }
 

@@ -12,6 +12,7 @@ if grep -q __asan_init "$unitc"; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME=$work/cache  # the native engine's compiled objects
 fail=0
 
 cat > "$work/cells.u" <<'PROGRAM'
@@ -34,10 +35,12 @@ begin
 end.
 PROGRAM
 
-# check NAME EXPECTED-STDERR-PATTERN: runs NAME.u with a 400 MB address space.
+# check NAME EXPECTED-STDERR-PATTERN: runs NAME.u with a 400 MB address space
+# (with the native engine too when $engine says so).
+engine=
 check() {
   local name=$1 pattern=$2 status
-  (ulimit -v 400000 && exec "$unitc" --run --max-cells=2000000000 "$work/$name.u") \
+  (ulimit -v 400000 && exec "$unitc" --run $engine --max-cells=2000000000 "$work/$name.u") \
     >"$work/out" 2>"$work/err"
   status=$?
   if [ "$status" != 5 ]; then
@@ -47,10 +50,14 @@ check() {
     echo "FAIL $name: standard error is not the one line expected:"; cat "$work/err"; fail=1
   fi
 }
-check cells '^.*/cells\.u: run stopped: memory ran out before the run could start: its 2000000001 cells could not be allocated$'
-check frames '^.*/frames\.u:6:41: stopped: memory ran out for the frame of a call at depth [0-9]+ \(triple [0-9]+\)$'
-# The values of the moment are still written.
-if ! grep -Eq '^depth = [0-9]+$' "$work/out"; then
-  echo "FAIL frames: no final value of depth:"; head -c 300 "$work/out"; fail=1
-fi
+engines=("")
+command -v "${CC:-cc}" >/dev/null && engines+=(--native)
+for engine in "${engines[@]}"; do
+  check cells '^.*/cells\.u: run stopped: memory ran out before the run could start: its 2000000001 cells could not be allocated$'
+  check frames '^.*/frames\.u:6:41: stopped: memory ran out for the frame of a call at depth [0-9]+ \(triple [0-9]+\)$'
+  # The values of the moment are still written.
+  if ! grep -Eq '^depth = [0-9]+$' "$work/out"; then
+    echo "FAIL frames $engine: no final value of depth:"; head -c 300 "$work/out"; fail=1
+  fi
+done
 exit $fail

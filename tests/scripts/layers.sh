@@ -7,7 +7,8 @@
 #                            and the values on the parser's stacks, scanner/semantic.h)
 #   compiler/                one compilation: its parts, diagnostics, analysis
 #   parser/                  the grammar's actions over a compilation
-#   runner/, lsp/, ide/      the public header include/unitc only (their own
+#   runner/, lsp/, ide/,     the public header include/unitc only (their own
+#   native/
 #                            headers by their bare names)
 #   report/                  JSON, over the public header
 #   cli/, web/wasm/          the command and the WebAssembly module: the public
@@ -35,7 +36,7 @@ check() {
 }
 
 core='listing/ symbols/ codegen/ scanner/ compiler/ parser/ grammar.hpp'
-above='runner/ lsp/ ide/ report/ cli/ web/'
+above='runner/ native/ lsp/ ide/ report/ cli/ web/'
 check listing  symbols/ codegen/ scanner/ compiler/ parser/ grammar.hpp $above
 check symbols  codegen/ scanner/ compiler/ parser/ grammar.hpp $above
 check codegen  symbols/ scanner/ compiler/ parser/ grammar.hpp $above
@@ -43,17 +44,18 @@ check scanner  symbols/ codegen/ compiler/ parser/ $above
 check compiler parser/ grammar.hpp $above
 check parser   $above
 check runner   $core $above
+check native   $core $above
 check lsp      $core $above
 check ide      $core $above
 check report   $core $above
-check cli      $core runner/ web/
-check web/wasm $core runner/ lsp/ cli/
+check cli      $core runner/ native/ web/
+check web/wasm $core runner/ native/ lsp/ cli/
 
 # Every folder with C++ sources is checked above.
 for folder in "$root"/*/ "$root"/web/wasm/; do
   name=${folder%/}; name=${name#"$root"/}
   case $name in
-    listing|symbols|codegen|scanner|compiler|parser|runner|lsp|ide|report|cli|web/wasm) ;;
+    listing|symbols|codegen|scanner|compiler|parser|runner|native|lsp|ide|report|cli|web/wasm) ;;
     build*|tests|fuzz|bench|include|web|editors|docs|examples|cmake|scripts|node_modules) ;;
     *) if ls "$folder"*.{h,cpp} 2>/dev/null | grep -q .; then echo "FAIL: $name is in no layer"; failed=1; fi ;;
   esac

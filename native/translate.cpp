@@ -1,0 +1,636 @@
+// Compiled triples to C. Each unit (the main program, each procedure)
+// becomes one C function: its scalar locals and the values of its triples
+// are C variables of that function, so a recursive call keeps its caller's;
+// its formals are pointers to the variables they are bound to; the global
+// cells are one array. Control is `goto` between the unit's basic blocks.
+//
+// Steps are counted per basic block: a block takes its steps from the
+// budget on entry when the budget has them, and otherwise runs a second
+// copy of itself that counts one triple at a time and stops before the
+// triple that has none left. A triple that fails gives its steps back, and
+// those of the block's triples after it.
+//
+// The C that comes out has no undefined behaviour for any values: sums,
+// differences and products are computed in unsigned arithmetic; a divisor
+// is tested for 0 and for -1 before C divides; indexes are checked before
+// an element is touched.
+#include "translate.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace unitc::native {
+namespace {
+
+constexpr std::int64_t CELL_LIMIT = INT32_MAX;
+// Tables longer than this (the compiler's hold a few hundred triples) are
+// left to the interpreter: one C function of tens of thousands of
+// statements takes the C compiler minutes.
+constexpr int MOST_TRIPLES = 4096;
+
+std::string literal(std::int64_t v) {
+  return v == INT32_MIN ? std::string("(-2147483647 - 1)") : std::to_string(v);
+}
+
+bool keeps_value(Opcode op) { return opcode_info(op).yields && op != Opcode::con; }
+bool ends_block(Opcode op) {
+  return op == Opcode::ret || op == Opcode::call || opcode_info(op).target_operand() != 0;
+}
+
+// A name fit for C: the letters and digits of the procedure's name.
+std::string c_name(const std::string &name) {
+  std::string out;
+  for (char ch : name)
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) out += ch;
+  return out;
+}
+
+// Whether the declared variables can be laid out in 2^31 - 1 cells, each
+// area (the globals, each procedure's frame) counted in 64 bits from the
+// sizes that the compiler kept in 32. A run whose variables cannot is
+// refused by the interpreter, which is left to say so.
+bool area_fits(const std::vector<Symbol> &symbols, bool formals_too) {
+  std::int64_t next = 1;
+  for (const Symbol &s : symbols) {
+    if (s.kind != SymbolKind::variable && !(formals_too && s.kind == SymbolKind::formal)) continue;
+    std::int64_t at = static_cast<std::int32_t>(next) != s.base && s.base > next ? s.base : next;
+    bool array = s.size != 0 || s.low != 0;
+    next = at + (!array ? 1 : s.size > 0 ? s.size : s.size + (std::int64_t{1} << 32));
+    if (next - 1 > CELL_LIMIT) return false;
+  }
+  return true;
+}
+
+struct UnitCode {
+  const Procedure *procedure = nullptr;  // none for the main program
+  int first = 0, end = 0;                // its triples, end being its RET
+  int num_args = 0;
+  std::int64_t local_space = 0;
+  int values = 0;
+  std::int64_t frame_size = 0;  // the interpreter's cells per call
+  bool locals_in_memory = false;  // local arrays: every local in the frame memory L
+  std::string function;
+};
+
+// A basic block: its triples that become code, in order.
+struct Block {
+  std::vector<int> items;
+};
+
+class Translator {
+ public:
+  Translator(const Result &r, const std::string &prefix, Translation &out)
+      : r_(r), prefix_(prefix), out_(out), n_(static_cast<int>(r.code.size())) {}
+
+  bool translate();
+
+ private:
+  const Triple &at(int t) const { return r_.code[t - 1]; }
+  bool refuse(std::string why) {
+    if (out_.why.empty()) out_.why = std::move(why);
+    return false;
+  }
+
+  bool lay_out();
+  bool find_units();
+  bool check_unit(UnitCode &u, int index);
+  int landing(int t) const {
+    while (t <= end_ && at(t).opcode == Opcode::con) ++t;
+    return t;
+  }
+  static int target(const Operand &o) { return o.value < 0 && o.value != INT32_MIN ? -o.value : 0; }
+  bool lands(int t) const {
+    return t >= first_ && t <= end_ && at(landing(t)).opcode != Opcode::cont;
+  }
+
+  // Operands as C: a value read, a cell written, a cell's address.
+  bool value(const Operand &o, std::string &c) const;
+  bool cell(const Operand &o, std::string &c) const;
+  bool address(const Operand &o, std::string &c) const;
+  struct ArrayRef {
+    std::string first;  // the C of its first element's index base
+    const Symbol *symbol = nullptr;
+  };
+  bool array(const Operand &o, ArrayRef &a) const;
+  bool divisor_constant(const Operand &o, std::int32_t &k) const;
+
+  bool emit_unit(int index);
+  std::vector<Block> blocks() const;
+  bool emit_block(const Block &block, bool slow, const std::string &next);
+  // The C of triple t; `back` is the steps a failure at t gives back, and
+  // `count` what the slow copy does to count t once it cannot fail.
+  bool emit_item(int t, int back, const std::string &count);
+  bool emit_arith(int t, const std::string &stop_back, const std::string &count);
+  bool emit_element(int t, const std::string &stop_back, const std::string &count);
+  bool emit_call(int t, int back, const std::string &count);
+  void line(const std::string &text) { c_ += "  " + text + "\n"; }
+  void comment(int t);
+
+  const Result &r_;
+  std::string prefix_;
+  Translation &out_;
+  int n_;
+  std::string c_;
+  std::vector<UnitCode> units_;
+  std::map<int, int> unit_at_entry_;
+  std::map<int, const Symbol *> global_arrays_;
+  std::map<std::int32_t, bool> constants_;
+  std::vector<int> owner_;
+  // The unit being translated.
+  const UnitCode *unit_ = nullptr;
+  int first_ = 0, end_ = 0;
+  std::vector<bool> start_;
+};
+
+bool Translator::translate() {
+  if (!r_.runnable) return refuse("the program has errors");
+  if (n_ > MOST_TRIPLES) return refuse("the table is longer than a compiler makes it");
+  if (!lay_out() || !find_units()) return false;
+  for (std::size_t k = 0; k < units_.size(); ++k)
+    if (!check_unit(units_[k], static_cast<int>(k))) return false;
+  std::int64_t stack = 0;
+  for (const UnitCode &u : units_) {
+    // Room for the spilled values and locals, and the call's own.
+    stack = std::max(stack, 256 + 8 * (u.values + u.num_args + (u.locals_in_memory ? 0 : u.local_space)));
+  }
+  out_.stack_per_call = stack;
+  for (std::size_t k = 1; k < units_.size(); ++k) {
+    const UnitCode &u = units_[k];
+    std::string params;
+    for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
+    c_ += "static int " + u.function + "(struct unitc_rt *rt" + params + ");\n";
+  }
+  if (units_.size() > 1) c_ += "\n";
+  for (std::size_t k = 1; k < units_.size(); ++k)
+    if (!emit_unit(static_cast<int>(k))) return false;
+  if (!emit_unit(0)) return false;
+  out_.entry = units_[0].function;
+  out_.code = std::move(c_);
+  return true;
+}
+
+bool Translator::lay_out() {
+  if (!area_fits(r_.globals, false)) return refuse("the global variables do not fit");
+  for (const Procedure &p : r_.procedures)
+    if (!area_fits(p.frame, true)) return refuse("the variables of " + p.name + " do not fit");
+  std::int64_t cells = 0;
+  for (const Symbol &s : r_.globals) {
+    if (s.kind != SymbolKind::variable || s.base < 1) continue;
+    cells = std::max(cells, std::int64_t{s.base} - 1 + std::max(s.size, 1));
+  }
+  out_.global_cells = cells;
+  for (const Symbol &s : r_.globals)
+    if (s.kind == SymbolKind::variable && s.size > 0 && s.base >= 1 &&
+        std::int64_t{s.base} - 1 + s.size <= cells && std::int64_t{s.low} + s.size - 1 <= INT32_MAX)
+      global_arrays_[s.base] = &s;
+  for (const Triple &t : r_.code)
+    if (t.opcode == Opcode::con) constants_[t.first.value] = true;
+  out_.fixed_cells = cells + static_cast<std::int64_t>(constants_.size());
+  return true;
+}
+
+bool Translator::find_units() {
+  UnitCode main;
+  main.first = r_.main_entry;
+  main.function = prefix_ + "main_program";
+  units_.push_back(main);
+  for (const Procedure &proc : r_.procedures) {
+    UnitCode u;
+    u.procedure = &proc;
+    u.first = proc.entry;
+    u.num_args = proc.num_args;
+    u.local_space = proc.local_space;
+    u.function = prefix_ + "p" + std::to_string(proc.index) + "_" + c_name(proc.name);
+    if (proc.entry < 1 || proc.entry > n_ || unit_at_entry_.count(proc.entry) || proc.num_args < 0 ||
+        proc.local_space < 0)
+      return refuse("the procedure " + proc.name + " has no code of its own");
+    unit_at_entry_[proc.entry] = static_cast<int>(units_.size());
+    units_.push_back(u);
+  }
+  owner_.assign(n_ + 2, -1);
+  return true;
+}
+
+bool Translator::check_unit(UnitCode &u, int index) {
+  if (u.first < 1 || u.first > n_) return refuse("a unit starts outside the code");
+  int t = u.first;
+  while (t <= n_ && at(t).opcode != Opcode::ret) ++t;
+  if (t > n_) return refuse("a unit has no RET");
+  u.end = t;
+  for (int k = u.first; k <= u.end; ++k) {
+    if (owner_[k] >= 0) return refuse("two units share triple " + std::to_string(k));
+    owner_[k] = index;
+    if (keeps_value(at(k).opcode)) ++u.values;
+  }
+  if (u.procedure) {
+    u.frame_size = u.num_args + u.local_space + u.values;
+    if (u.frame_size > CELL_LIMIT) return refuse("a frame does not fit");
+    for (const Symbol &s : u.procedure->frame)
+      if (s.kind == SymbolKind::variable && s.size > 0) u.locals_in_memory = true;
+    if (u.local_space > 256) u.locals_in_memory = true;
+  } else {
+    out_.fixed_cells += u.values;
+    if (out_.fixed_cells > CELL_LIMIT) return refuse("the fixed cells do not fit");
+  }
+  return true;
+}
+
+bool Translator::value(const Operand &o, std::string &c) const {
+  if (o.kind() == OperandKind::global || o.kind() == OperandKind::frame) return cell(o, c);
+  if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return false;
+  int t = -o.value;
+  if (at(t).opcode == Opcode::con) {
+    c = literal(at(t).first.value);
+    return true;
+  }
+  if (t < first_ || t > end_ || !keeps_value(at(t).opcode)) return false;
+  c = "v" + std::to_string(t);
+  return true;
+}
+
+bool Translator::cell(const Operand &o, std::string &c) const {
+  if (o.kind() == OperandKind::global) {
+    if (o.value < 1 || o.value > out_.global_cells) return false;
+    c = "g[" + std::to_string(o.value - 1) + "]";
+    return true;
+  }
+  if (o.kind() != OperandKind::frame || !unit_->procedure || o.value < 1) return false;
+  if (o.value <= unit_->num_args) {
+    c = "*f" + std::to_string(o.value);
+    return true;
+  }
+  if (o.value > unit_->num_args + unit_->local_space) return false;
+  c = unit_->locals_in_memory ? "L[" + std::to_string(o.value - unit_->num_args - 1) + "]"
+                              : "s" + std::to_string(o.value);
+  return true;
+}
+
+bool Translator::address(const Operand &o, std::string &c) const {
+  if (!cell(o, c)) return false;
+  c = c[0] == '*' ? c.substr(1) : "&" + c;
+  return true;
+}
+
+bool Translator::array(const Operand &o, ArrayRef &a) const {
+  if (o.kind() == OperandKind::global) {
+    auto it = global_arrays_.find(o.value);
+    if (it == global_arrays_.end()) return false;
+    a.symbol = it->second;
+    a.first = "g[" + std::to_string(o.value - 1) + " + k]";
+    return true;
+  }
+  const UnitCode &u = *unit_;
+  if (o.kind() != OperandKind::frame || !u.procedure) return false;
+  for (const Symbol &s : u.procedure->frame) {
+    if (s.kind == SymbolKind::variable && s.size > 0 && s.base == o.value && s.base > u.num_args &&
+        std::int64_t{s.base} - 1 + s.size <= u.num_args + u.local_space &&
+        std::int64_t{s.low} + s.size - 1 <= INT32_MAX) {
+      a.symbol = &s;
+      a.first = "L[" + std::to_string(s.base - u.num_args - 1) + " + k]";
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Translator::divisor_constant(const Operand &o, std::int32_t &k) const {
+  if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return false;
+  const Triple &x = at(-o.value);
+  if (x.opcode != Opcode::con) return false;
+  k = x.first.value;
+  return true;
+}
+
+std::vector<Block> Translator::blocks() const {
+  std::vector<Block> out;
+  bool open = false;
+  for (int t = first_; t <= end_; ++t) {
+    Opcode op = at(t).opcode;
+    if (op == Opcode::con) continue;
+    if (!open || start_[t]) out.emplace_back();
+    open = true;
+    out.back().items.push_back(t);
+    if (op == Opcode::store_elem || op == Opcode::call) ++t;  // its "_"
+    if (ends_block(op)) open = false;
+  }
+  return out;
+}
+
+void Translator::comment(int t) {
+  const Triple &x = at(t);
+  // Each operand as the listing writes it: "M1", "S2", "-4", "7".
+  auto operand = [](const Operand &o) {
+    std::string text(1, ' ');
+    if (o.prefix != ' ') text += o.prefix;
+    return text + std::to_string(o.value);
+  };
+  std::string text = std::to_string(t) + " (line " + std::to_string(x.line) + "): " +
+                     opcode_name(x.opcode) + operand(x.first) + operand(x.second);
+  if ((x.opcode == Opcode::store_elem || x.opcode == Opcode::call) && t + 1 <= n_)
+    text += "; " + std::to_string(t + 1) + ": _" + operand(at(t + 1).first);
+  line("/* " + text + " */");
+}
+
+bool Translator::emit_unit(int index) {
+  const UnitCode &u = units_[index];
+  unit_ = &u;
+  first_ = u.first;
+  end_ = u.end;
+  start_.assign(n_ + 2, false);
+  start_[landing(first_)] = true;
+  for (int t = first_; t <= end_; ++t) {
+    const Triple &x = at(t);
+    int to = x.opcode == Opcode::call ? t + 2 : jump_target(x);
+    if (to >= first_ && to <= end_) start_[landing(to)] = true;
+  }
+
+  std::string params, what;
+  for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
+  if (u.procedure) {
+    what = "procedure " + u.procedure->name + ": triples " + std::to_string(u.first) + " to " +
+           std::to_string(u.end) + ", " + std::to_string(u.frame_size) + " cells a call";
+    c_ += "/* " + what + " */\nstatic int " + u.function + "(struct unitc_rt *rt" + params + ")\n{\n";
+  } else {
+    c_ += "/* the main program: triples " + std::to_string(u.first) + " to " + std::to_string(u.end) +
+          " */\nstatic int " + u.function + "(struct unitc_rt *rt)\n{\n";
+  }
+  line("i32 *const g = rt->g;");
+  line("i64 b = rt->budget;");
+  line("i32 fault, at;");
+  if (u.procedure) {
+    for (const Symbol &s : u.procedure->frame)
+      if (s.kind == SymbolKind::formal && s.base >= 1 && s.base <= u.num_args)
+        line("/* f" + std::to_string(s.base) + ": the formal " + s.name + " */");
+    if (u.locals_in_memory && u.local_space > 0) {
+      line("i32 *const L = rt->top; /* the locals, S" + std::to_string(u.num_args + 1) + " on */");
+      line("rt->top += " + std::to_string(u.local_space) + ";");
+      line("memset(L, 0, " + std::to_string(u.local_space) + " * sizeof *L);");
+    } else {
+      for (std::int64_t k = u.num_args + 1; k <= u.num_args + u.local_space; ++k) {
+        std::string name;
+        for (const Symbol &s : u.procedure->frame)
+          if (s.kind == SymbolKind::variable && s.base == k) name = " /* " + s.name + " */";
+        line("i32 s" + std::to_string(k) + " = 0;" + name);
+      }
+    }
+  }
+  for (int t = first_; t <= end_; ++t)
+    if (keeps_value(at(t).opcode)) line("i32 v" + std::to_string(t) + " = 0;");
+
+  std::vector<Block> list = blocks();
+  for (int slow = 0; slow < 2; ++slow) {
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      std::string next = k + 1 < list.size() ? std::to_string(list[k + 1].items.front()) : "";
+      if (!emit_block(list[k], slow == 1, next)) return false;
+    }
+  }
+  c_ += "stop:\n";
+  line("rt->fault = fault; rt->triple = at; rt->budget = b;");
+  line("return 1;");
+  c_ += "}\n\n";
+  return true;
+}
+
+bool Translator::emit_block(const Block &block, bool slow, const std::string &next) {
+  std::string start = std::to_string(block.items.front());
+  int weight = static_cast<int>(block.items.size());
+  if (slow) {
+    c_ += "s" + start + ": /* the steps run out in this block: one triple at a time */\n";
+  } else {
+    c_ += "t" + start + ":\n";
+    line("if (b < " + std::to_string(weight) + ") goto s" + start + ";");
+    line("b -= " + std::to_string(weight) + ";");
+  }
+  for (int k = 0; k < weight; ++k) {
+    int t = block.items[k];
+    if (slow) {
+      comment(t);
+      line("if (b == 0) STOP(FAULT_STEPS, " + std::to_string(t) + ", 0);");
+    } else {
+      comment(t);
+    }
+    if (!emit_item(t, slow ? 0 : weight - k, slow ? "b--; " : "")) return false;
+  }
+  Opcode last = at(block.items.back()).opcode;
+  bool falls = last != Opcode::ret && last != Opcode::jump;
+  if (falls && slow) {
+    if (next.empty()) return refuse("the code runs past its unit");
+    line("goto t" + next + ";");
+  }
+  return true;
+}
+
+bool Translator::emit_item(int t, int back, const std::string &count) {
+  const Triple &x = at(t);
+  std::string ts = std::to_string(t), stop_back = ts + ", " + std::to_string(back) + ")";
+  std::string a, d;
+  switch (x.opcode) {
+    case Opcode::add:
+    case Opcode::sub:
+    case Opcode::mul:
+    case Opcode::div:
+    case Opcode::mod:
+      return emit_arith(t, stop_back, count);
+    case Opcode::load_elem:
+    case Opcode::store_elem:
+      return emit_element(t, stop_back, count);
+    case Opcode::assign:
+      if (!cell(x.first, d) || !value(x.second, a)) return refuse("an assignment names no cell or value");
+      line(d + " = " + a + "; " + count);
+      return true;
+    case Opcode::arg:
+      if (!address(x.first, a)) return refuse("an argument names no cell");
+      line(count + "/* handed to the call below */");
+      return true;
+    case Opcode::call:
+      return emit_call(t, back, count);
+    case Opcode::ret:
+      line(count + "rt->budget = b;");
+      line("return 0;");
+      return true;
+    case Opcode::jump:
+      if (!lands(target(x.first))) return refuse("a jump lands outside its unit");
+      line(count + "goto t" + std::to_string(landing(target(x.first))) + ";");
+      return true;
+    case Opcode::jz:
+    case Opcode::jnz:
+    case Opcode::jm:
+    case Opcode::jnm:
+    case Opcode::jp:
+    case Opcode::jnp: {
+      static const char *const tests[] = {"==", "!=", "<", ">=", ">", "<="};
+      if (!value(x.first, a) || !lands(target(x.second))) return refuse("a conditional jump is malformed");
+      const char *test = tests[static_cast<int>(x.opcode) - static_cast<int>(Opcode::jz)];
+      line(count + "if (" + a + " " + test + " 0) goto t" + std::to_string(landing(target(x.second))) + ";");
+      return true;
+    }
+    case Opcode::inc:
+    case Opcode::dec:
+      if (!cell(x.first, d)) return refuse("a step names no cell");
+      line(d + " = " + (x.opcode == Opcode::inc ? "add(" : "sub(") + d + ", 1); " + count);
+      return true;
+    default:
+      return refuse("triple " + ts + " is not one a compiler makes here");
+  }
+}
+
+bool Translator::emit_arith(int t, const std::string &stop_back, const std::string &count) {
+  const Triple &x = at(t);
+  std::string a, b, v = "v" + std::to_string(t);
+  if (!value(x.first, a) || !value(x.second, b)) return refuse("an operand names no value");
+  static const char *const names[] = {"add", "sub", "mul"};
+  if (x.opcode == Opcode::add || x.opcode == Opcode::sub || x.opcode == Opcode::mul) {
+    line(v + " = " + names[static_cast<int>(x.opcode) - static_cast<int>(Opcode::add)] + "(" + a + ", " +
+         b + "); " + count);
+    return true;
+  }
+  bool div = x.opcode == Opcode::div;
+  std::int32_t k = 0;
+  if (divisor_constant(x.second, k)) {
+    if (k == 0) {
+      line("STOP(FAULT_ZERO, " + stop_back + ";");
+    } else if (k == -1) {
+      line(v + " = " + (div ? "sub(0, " + a + ")" : std::string("0")) + "; " + count);
+    } else {
+      line(v + " = " + a + (div ? " / " : " % ") + b + "; " + count);
+    }
+    return true;
+  }
+  line("if (" + b + " == 0) STOP(FAULT_ZERO, " + stop_back + ";");
+  line(v + " = " + (div ? "quo(" : "rem(") + a + ", " + b + "); " + count);
+  return true;
+}
+
+bool Translator::emit_element(int t, const std::string &stop_back, const std::string &count) {
+  const Triple &x = at(t);
+  bool load = x.opcode == Opcode::load_elem;
+  ArrayRef arr;
+  std::string index, stored;
+  if (!array(x.first, arr) || !value(x.second, index)) return refuse("an element names no array or index");
+  if (!load && (t + 1 > end_ || at(t + 1).opcode != Opcode::cont || !value(at(t + 1).first, stored)))
+    return refuse("'[]=' has no value to store");
+  const Symbol &s = *arr.symbol;
+  out_.arrays[t] = ArrayAt{s.name, s.low, static_cast<std::uint32_t>(s.size)};
+  line("{ /* " + s.name + "[" + std::to_string(s.low) + ".." + std::to_string(std::int64_t{s.low} + s.size - 1) +
+       "] */");
+  line("  i32 i = " + index + ";");
+  line("  u32 k = (u32)i - (u32)" + literal(s.low) + ";");
+  line("  if (k >= " + std::to_string(s.size) + "u) { rt->index = i; STOP(FAULT_BOUNDS, " + stop_back + "; }");
+  if (load) {
+    line("  v" + std::to_string(t) + " = " + arr.first + "; " + count);
+  } else {
+    line("  " + arr.first + " = " + stored + "; " + count);
+  }
+  line("}");
+  return true;
+}
+
+bool Translator::emit_call(int t, int back, const std::string &count) {
+  const Triple &x = at(t);
+  int callee = 0;
+  if (t + 1 <= end_ && at(t + 1).opcode == Opcode::cont && target(at(t + 1).first) != 0) {
+    auto it = unit_at_entry_.find(target(at(t + 1).first));
+    if (it != unit_at_entry_.end()) callee = it->second;
+  }
+  if (callee == 0) return refuse("a call names no procedure");
+  const UnitCode &u = units_[callee];
+  if (x.first.value != u.num_args || x.second.value != u.local_space)
+    return refuse("a call does not match its procedure's frame");
+  int first_arg = t;
+  while (first_arg - 1 >= first_ && at(first_arg - 1).opcode == Opcode::arg) --first_arg;
+  std::string args;
+  for (int k = first_arg; k < t; ++k) {
+    std::string a;
+    if (!address(at(k).first, a)) return refuse("an argument names no cell");
+    args += ", " + a;
+  }
+  std::string ts = std::to_string(t), back_text = std::to_string(back);
+  auto stop = [&](const char *fault) { return std::string("STOP(") + fault + ", " + ts + ", " + back_text + ");"; };
+  int given = t - first_arg;
+  if (given != u.num_args) {
+    auto count_of = [](int k) { return std::to_string(k) + (k == 1 ? " argument" : " arguments"); };
+    out_.messages[t] = u.procedure->name + " takes " + count_of(u.num_args) + " but is called with " +
+                       std::to_string(given);
+    line(stop("FAULT_MESSAGE"));
+    return true;
+  }
+  std::string fs = std::to_string(u.frame_size);
+  line("if (rt->depth >= rt->max_depth) " + stop("FAULT_DEPTH"));
+  line("if (rt->frame_limit - rt->frames < " + fs + ") " + stop("FAULT_CELLS"));
+  line("if ((const char *)__builtin_frame_address(0) < rt->stack_floor) " + stop("FAULT_MEMORY"));
+  bool memory = u.locals_in_memory && u.local_space > 0;
+  if (memory) {
+    std::string ls = std::to_string(u.local_space);
+    line("if (rt->end - rt->top < " + ls + " && !rt->grow(rt, " + ls + ")) " + stop("FAULT_MEMORY"));
+  }
+  line("{");
+  if (memory) line("  i32 *top = rt->top, *end = rt->end; i64 block = rt->block;");
+  line("  " + count + "rt->depth++; rt->frames += " + fs + "; rt->budget = b;");
+  line("  if (" + u.function + "(rt" + args + ")) return 1;");
+  line("  rt->depth--; rt->frames -= " + fs + "; b = rt->budget;");
+  if (memory) line("  rt->top = top; rt->end = end; rt->block = block;");
+  line("}");
+  return true;
+}
+
+}  // namespace
+
+std::string prelude() {
+  return R"(/* A program of the unit language, translated into C by unitc.
+   Each triple's number, source line and operands stand in a comment above
+   the C it became. Arithmetic wraps in 32 bits (it is done unsigned); "/"
+   truncates toward zero, "%" takes the sign of the dividend, and the
+   smallest integer divided by -1 is itself, remainder 0. */
+#include <stdint.h>
+#include <string.h>
+
+typedef int32_t i32;
+typedef uint32_t u32;
+typedef int64_t i64;
+
+struct unitc_rt {
+  i32 *g;              /* the global cells: g[0] is M1 */
+  i64 budget;          /* steps left */
+  i64 frames;          /* cells the frames of the active calls take */
+  i64 frame_limit;     /* and the most they may take */
+  i64 depth, max_depth;
+  i32 *top, *end;      /* free memory for the locals of calls with arrays */
+  i64 block;
+  int (*grow)(struct unitc_rt *rt, i64 cells);
+  const char *stack_floor;
+  void *host;
+  i32 fault, triple, index;   /* how it stopped */
+};
+const unsigned long unitc_rt_size = sizeof(struct unitc_rt);
+
+enum { FAULT_NONE, FAULT_STEPS, FAULT_ZERO, FAULT_BOUNDS, FAULT_DEPTH, FAULT_CELLS, FAULT_MEMORY,
+       FAULT_MESSAGE };
+
+/* Stops the run at triple t; a triple that fails gives its steps back.
+   Each function ends with the code at `stop`, which leaves this in rt. */
+#define STOP(kind, t, back) \
+  do { fault = (kind); at = (t); b += (back); goto stop; } while (0)
+
+static inline i32 add(i32 x, i32 y) { return (i32)((u32)x + (u32)y); }
+static inline i32 sub(i32 x, i32 y) { return (i32)((u32)x - (u32)y); }
+static inline i32 mul(i32 x, i32 y) { return (i32)((u32)x * (u32)y); }
+/* y is not 0 */
+static inline i32 quo(i32 x, i32 y) { return y == -1 ? sub(0, x) : x / y; }
+static inline i32 rem(i32 x, i32 y) { return y == -1 ? 0 : x % y; }
+
+)";
+}
+
+Translation translate(const Result &compiled, const std::string &prefix) {
+  Translation out;
+  Translator t(compiled, prefix, out);
+  out.ok = t.translate();
+  if (out.ok) {
+    out.code += "int " + prefix + "unitc_run(struct unitc_rt *rt)\n{\n  return " + out.entry + "(rt);\n}\n";
+    out.entry = prefix + "unitc_run";
+  }
+  return out;
+}
+
+}  // namespace unitc::native
