@@ -28,11 +28,11 @@ import argparse
 import os
 import tempfile
 import re
+import resource
 import shutil
 import statistics
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROGRAMS = os.path.join(HERE, "programs")
@@ -58,9 +58,12 @@ def commands(unitc, name, python, native_cache):
 
 
 def timed(cmd):
-    start = time.perf_counter()
+    """Processor time (user and system) of the command and its children:
+    the shared machine's load disturbs it less than the time on the clock."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     done = subprocess.run(cmd, capture_output=True, text=True)
-    elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    elapsed = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if done.returncode != 0:
         sys.exit(f"{' '.join(cmd)} failed with status {done.returncode}:\n{done.stderr}")
     return elapsed, done.stdout

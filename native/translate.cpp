@@ -5,9 +5,10 @@
 // cells are one array. Control is `goto` between the unit's basic blocks.
 //
 // Steps are counted per basic block: a block takes its steps from the
-// budget on entry when the budget has them, and otherwise runs a second
-// copy of itself that counts one triple at a time and stops before the
-// triple that has none left. A triple that fails gives its steps back, and
+// budget on entry when the budget has them, and otherwise goes to a second
+// copy of the unit's code that counts one triple at a time and stops before
+// the triple that has none left (the run stays in that copy: fewer steps are
+// left than the block has). A triple that fails gives its steps back, and
 // those of the block's triples after it.
 //
 // The C that comes out has no undefined behaviour for any values: sums,
@@ -416,7 +417,7 @@ bool Translator::emit_block(const Block &block, bool slow, const std::string &ne
   bool falls = last != Opcode::ret && last != Opcode::jump;
   if (falls && slow) {
     if (next.empty()) return refuse("the code runs past its unit");
-    line("goto t" + next + ";");
+    line("goto s" + next + ";");
   }
   return true;
 }
@@ -424,6 +425,10 @@ bool Translator::emit_block(const Block &block, bool slow, const std::string &ne
 bool Translator::emit_item(int t, int back, const std::string &count) {
   const Triple &x = at(t);
   std::string ts = std::to_string(t), stop_back = ts + ", " + std::to_string(back) + ")";
+  // The copy that counts one triple at a time stays in that copy: the fast
+  // code is entered at its blocks' starts only, so its loops stay loops that
+  // the C compiler can keep in registers.
+  const char *label = count.empty() ? "t" : "s";
   std::string a, d;
   switch (x.opcode) {
     case Opcode::add:
@@ -451,7 +456,7 @@ bool Translator::emit_item(int t, int back, const std::string &count) {
       return true;
     case Opcode::jump:
       if (!lands(target(x.first))) return refuse("a jump lands outside its unit");
-      line(count + "goto t" + std::to_string(landing(target(x.first))) + ";");
+      line(count + "goto " + label + std::to_string(landing(target(x.first))) + ";");
       return true;
     case Opcode::jz:
     case Opcode::jnz:
@@ -462,7 +467,7 @@ bool Translator::emit_item(int t, int back, const std::string &count) {
       static const char *const tests[] = {"==", "!=", "<", ">=", ">", "<="};
       if (!value(x.first, a) || !lands(target(x.second))) return refuse("a conditional jump is malformed");
       const char *test = tests[static_cast<int>(x.opcode) - static_cast<int>(Opcode::jz)];
-      line(count + "if (" + a + " " + test + " 0) goto t" + std::to_string(landing(target(x.second))) + ";");
+      line(count + "if (" + a + " " + test + " 0) goto " + label + std::to_string(landing(target(x.second))) + ";");
       return true;
     }
     case Opcode::inc:

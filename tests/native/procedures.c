@@ -28,9 +28,10 @@ const unsigned long unitc_rt_size = sizeof(struct unitc_rt);
 enum { FAULT_NONE, FAULT_STEPS, FAULT_ZERO, FAULT_BOUNDS, FAULT_DEPTH, FAULT_CELLS, FAULT_MEMORY,
        FAULT_MESSAGE };
 
-/* Stops the run at triple t; a triple that fails gives its steps back. */
+/* Stops the run at triple t; a triple that fails gives its steps back.
+   Each function ends with the code at `stop`, which leaves this in rt. */
 #define STOP(kind, t, back) \
-  do { rt->fault = (kind); rt->triple = (t); rt->budget = b + (back); return 1; } while (0)
+  do { fault = (kind); at = (t); b += (back); goto stop; } while (0)
 
 static inline i32 add(i32 x, i32 y) { return (i32)((u32)x + (u32)y); }
 static inline i32 sub(i32 x, i32 y) { return (i32)((u32)x - (u32)y); }
@@ -49,6 +50,7 @@ static int p10_swap(struct unitc_rt *rt, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
   i64 b = rt->budget;
+  i32 fault, at;
   /* f1: the formal p */
   /* f2: the formal q */
   i32 s3 = 0; /* keep */
@@ -61,7 +63,7 @@ t1:
   *f1 = *f2; 
   /* 3 (line 19): := S2 S3 */
   *f2 = s3; 
-  /* 4 (line 14): RET 0 0 */
+  /* 4 (line 20): RET 0 0 */
   rt->budget = b;
   return 0;
 s1: /* the steps run out in this block: one triple at a time */
@@ -74,10 +76,13 @@ s1: /* the steps run out in this block: one triple at a time */
   /* 3 (line 19): := S2 S3 */
   if (b == 0) STOP(FAULT_STEPS, 3, 0);
   *f2 = s3; b--; 
-  /* 4 (line 14): RET 0 0 */
+  /* 4 (line 20): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 4, 0);
   b--; rt->budget = b;
   return 0;
+stop:
+  rt->fault = fault; rt->triple = at; rt->budget = b;
+  return 1;
 }
 
 /* procedure factorial: triples 5 to 18, 6 cells a call */
@@ -85,6 +90,7 @@ static int p11_factorial(struct unitc_rt *rt, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
   i64 b = rt->budget;
+  i32 fault, at;
   /* f1: the formal k */
   /* f2: the formal r */
   i32 s3 = 0; /* k1 */
@@ -135,7 +141,7 @@ t16:
 t18:
   if (b < 1) goto s18;
   b -= 1;
-  /* 18 (line 24): RET 0 0 */
+  /* 18 (line 35): RET 0 0 */
   rt->budget = b;
   return 0;
 s6: /* the steps run out in this block: one triple at a time */
@@ -144,15 +150,15 @@ s6: /* the steps run out in this block: one triple at a time */
   v6 = sub(*f1, 1); b--; 
   /* 7 (line 27): JP -6 -10 */
   if (b == 0) STOP(FAULT_STEPS, 7, 0);
-  b--; if (v6 > 0) goto t10;
-  goto t8;
+  b--; if (v6 > 0) goto s10;
+  goto s8;
 s8: /* the steps run out in this block: one triple at a time */
   /* 8 (line 28): := S2 -5 */
   if (b == 0) STOP(FAULT_STEPS, 8, 0);
   *f2 = 1; b--; 
   /* 9 (line 29): JUMP -18 0 */
   if (b == 0) STOP(FAULT_STEPS, 9, 0);
-  b--; goto t18;
+  b--; goto s18;
 s10: /* the steps run out in this block: one triple at a time */
   /* 10 (line 31): - S1 -5 */
   if (b == 0) STOP(FAULT_STEPS, 10, 0);
@@ -176,7 +182,7 @@ s10: /* the steps run out in this block: one triple at a time */
     if (p11_factorial(rt, &s3, f2)) return 1;
     rt->depth--; rt->frames -= 6; b = rt->budget;
   }
-  goto t16;
+  goto s16;
 s16: /* the steps run out in this block: one triple at a time */
   /* 16 (line 33): * S2 S1 */
   if (b == 0) STOP(FAULT_STEPS, 16, 0);
@@ -184,12 +190,15 @@ s16: /* the steps run out in this block: one triple at a time */
   /* 17 (line 33): := S2 -16 */
   if (b == 0) STOP(FAULT_STEPS, 17, 0);
   *f2 = v16; b--; 
-  goto t18;
+  goto s18;
 s18: /* the steps run out in this block: one triple at a time */
-  /* 18 (line 24): RET 0 0 */
+  /* 18 (line 35): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 18, 0);
   b--; rt->budget = b;
   return 0;
+stop:
+  rt->fault = fault; rt->triple = at; rt->budget = b;
+  return 1;
 }
 
 /* procedure gcd: triples 19 to 30, 5 cells a call */
@@ -197,6 +206,7 @@ static int p12_gcd(struct unitc_rt *rt, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
   i64 b = rt->budget;
+  i32 fault, at;
   /* f1: the formal u */
   /* f2: the formal v */
   i32 s3 = 0; /* rest */
@@ -237,7 +247,7 @@ t22:
 t30:
   if (b < 1) goto s30;
   b -= 1;
-  /* 30 (line 39): RET 0 0 */
+  /* 30 (line 49): RET 0 0 */
   rt->budget = b;
   return 0;
 s20: /* the steps run out in this block: one triple at a time */
@@ -246,8 +256,8 @@ s20: /* the steps run out in this block: one triple at a time */
   v20 = sub(*f2, 0); b--; 
   /* 21 (line 42): JZ -20 -30 */
   if (b == 0) STOP(FAULT_STEPS, 21, 0);
-  b--; if (v20 == 0) goto t30;
-  goto t22;
+  b--; if (v20 == 0) goto s30;
+  goto s22;
 s22: /* the steps run out in this block: one triple at a time */
   /* 22 (line 44): % S1 S2 */
   if (b == 0) STOP(FAULT_STEPS, 22, 0);
@@ -278,12 +288,15 @@ s22: /* the steps run out in this block: one triple at a time */
     if (p12_gcd(rt, f1, f2)) return 1;
     rt->depth--; rt->frames -= 5; b = rt->budget;
   }
-  goto t30;
+  goto s30;
 s30: /* the steps run out in this block: one triple at a time */
-  /* 30 (line 39): RET 0 0 */
+  /* 30 (line 49): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 30, 0);
   b--; rt->budget = b;
   return 0;
+stop:
+  rt->fault = fault; rt->triple = at; rt->budget = b;
+  return 1;
 }
 
 /* procedure tick: triples 31 to 33, 1 cells a call */
@@ -291,6 +304,7 @@ static int p13_tick(struct unitc_rt *rt)
 {
   i32 *const g = rt->g;
   i64 b = rt->budget;
+  i32 fault, at;
   i32 v31 = 0;
 t31:
   if (b < 3) goto s31;
@@ -299,7 +313,7 @@ t31:
   v31 = add(g[4], 1); 
   /* 32 (line 55): := M5 -31 */
   g[4] = v31; 
-  /* 33 (line 53): RET 0 0 */
+  /* 33 (line 56): RET 0 0 */
   rt->budget = b;
   return 0;
 s31: /* the steps run out in this block: one triple at a time */
@@ -309,10 +323,13 @@ s31: /* the steps run out in this block: one triple at a time */
   /* 32 (line 55): := M5 -31 */
   if (b == 0) STOP(FAULT_STEPS, 32, 0);
   g[4] = v31; b--; 
-  /* 33 (line 53): RET 0 0 */
+  /* 33 (line 56): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 33, 0);
   b--; rt->budget = b;
   return 0;
+stop:
+  rt->fault = fault; rt->triple = at; rt->budget = b;
+  return 1;
 }
 
 /* the main program: triples 34 to 60 */
@@ -320,6 +337,7 @@ static int main_program(struct unitc_rt *rt)
 {
   i32 *const g = rt->g;
   i64 b = rt->budget;
+  i32 fault, at;
 t35:
   if (b < 5) goto s35;
   b -= 5;
@@ -405,7 +423,7 @@ t58:
 t60:
   if (b < 1) goto s60;
   b -= 1;
-  /* 60 (line 1): RET 0 0 */
+  /* 60 (line 69): RET 0 0 */
   rt->budget = b;
   return 0;
 s35: /* the steps run out in this block: one triple at a time */
@@ -431,7 +449,7 @@ s35: /* the steps run out in this block: one triple at a time */
     if (p10_swap(rt, &g[0], &g[1])) return 1;
     rt->depth--; rt->frames -= 3; b = rt->budget;
   }
-  goto t43;
+  goto s43;
 s43: /* the steps run out in this block: one triple at a time */
   /* 43 (line 62): := M3 -42 */
   if (b == 0) STOP(FAULT_STEPS, 43, 0);
@@ -452,7 +470,7 @@ s43: /* the steps run out in this block: one triple at a time */
     if (p11_factorial(rt, &g[2], &g[3])) return 1;
     rt->depth--; rt->frames -= 6; b = rt->budget;
   }
-  goto t49;
+  goto s49;
 s49: /* the steps run out in this block: one triple at a time */
   /* 49 (line 64): := M6 -48 */
   if (b == 0) STOP(FAULT_STEPS, 49, 0);
@@ -476,7 +494,7 @@ s49: /* the steps run out in this block: one triple at a time */
     if (p12_gcd(rt, &g[5], &g[6])) return 1;
     rt->depth--; rt->frames -= 5; b = rt->budget;
   }
-  goto t56;
+  goto s56;
 s56: /* the steps run out in this block: one triple at a time */
   /* 56 (line 67): CALL 0 0; 57: _ -31 */
   if (b == 0) STOP(FAULT_STEPS, 56, 0);
@@ -488,7 +506,7 @@ s56: /* the steps run out in this block: one triple at a time */
     if (p13_tick(rt)) return 1;
     rt->depth--; rt->frames -= 1; b = rt->budget;
   }
-  goto t58;
+  goto s58;
 s58: /* the steps run out in this block: one triple at a time */
   /* 58 (line 68): CALL 0 0; 59: _ -31 */
   if (b == 0) STOP(FAULT_STEPS, 58, 0);
@@ -500,12 +518,15 @@ s58: /* the steps run out in this block: one triple at a time */
     if (p13_tick(rt)) return 1;
     rt->depth--; rt->frames -= 1; b = rt->budget;
   }
-  goto t60;
+  goto s60;
 s60: /* the steps run out in this block: one triple at a time */
-  /* 60 (line 1): RET 0 0 */
+  /* 60 (line 69): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 60, 0);
   b--; rt->budget = b;
   return 0;
+stop:
+  rt->fault = fault; rt->triple = at; rt->budget = b;
+  return 1;
 }
 
 int unitc_run(struct unitc_rt *rt)
