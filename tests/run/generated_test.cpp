@@ -94,6 +94,9 @@ TEST(Generated, OneLinePerTripleInTheTraceTheJsonAndTheDebugger) {
     for (int line : ran) {
       unitc::Debugger at(compiled, limits());
       EXPECT_EQ(at.break_at_line(line).line, line);
+      // The first resume moves on from where the run starts: a breakpoint
+      // there stops it only if the run comes back, or not at all.
+      if (line == at.state().line) continue;
       EXPECT_EQ(at.resume().line, line) << "breakpoint on line " << line;
     }
   }

@@ -425,7 +425,9 @@ end.)";
       {"a procedure's heading: its entry", procedures, 3, 3, {6, 6}},
       {"a procedure's var line moves into its body", procedures, 4, 6, {6, 6, 6, 6, 6}},
       {"a procedure's end", procedures, 8, 8, {8, 8}},
-      {"a one-line for loop calling: once per test, not on each return", procedures, 10, 10, {10, 10, 10}},
+      // Line 10 is where the run starts: the first resume moves on, so the
+      // stops are the two passes back to the test.
+      {"a one-line for loop calling: once per test, not on each return", procedures, 10, 10, {10, 10}},
       {"a one-line while loop: each test", procedures, 11, 11, {11, 11, 11, 11}},
       {"one past the end", procedures, 13, 0, {}},
   };
