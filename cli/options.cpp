@@ -26,6 +26,9 @@ const char *const help_text =
     "      --json               print the results as one JSON document instead of the listing\n"
     "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE,\n"
     "                           and exit with status 1 (at least) when one is not a warning\n"
+    "      --trace-compile      write every step of the compilation to standard error: the tokens read,\n"
+    "                           the parser's shifts and reductions, what each reduction's action did\n"
+    "                           and each error recovery; the listing is unchanged\n"
     "      --lsp                serve the Language Server Protocol on standard input and output\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
@@ -40,7 +43,8 @@ const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --he
 
 namespace {
 
-enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP };
+enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP,
+               OPT_TRACE_COMPILE };
 
 const option long_options[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -51,6 +55,7 @@ const option long_options[] = {
     {"json", no_argument, nullptr, OPT_JSON},
     {"diagnostics", required_argument, nullptr, OPT_DIAGNOSTICS},
     {"lsp", no_argument, nullptr, OPT_LSP},
+    {"trace-compile", no_argument, nullptr, OPT_TRACE_COMPILE},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -134,6 +139,7 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         o.gnu_diagnostics = true;
         break;
       case OPT_LSP: o.mode = Options::Mode::lsp; break;
+      case OPT_TRACE_COMPILE: o.trace_compile = true; break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;
@@ -149,6 +155,10 @@ Parsed parse_options(int argc, char **argv, Options &o) {
   }
   if (o.mode == Options::Mode::run && o.json_given) {
     std::fprintf(stderr, "unitc: --json and --run cannot be combined\n");
+    return Parsed::usage_error;
+  }
+  if (o.trace_compile && (o.mode != Options::Mode::listing || o.json_given)) {
+    std::fprintf(stderr, "unitc: --trace-compile goes with the listing alone (not --run, --json or --lsp)\n");
     return Parsed::usage_error;
   }
   if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;

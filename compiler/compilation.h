@@ -26,6 +26,11 @@ struct AnalysisRecorderDelete {
   void operator()(AnalysisRecorder *r) const;
 };
 
+struct Watch;  // parser/watch.h
+struct WatchDelete {
+  void operator()(Watch *w) const;
+};
+
 struct Compilation final : TableFullReporter, ScannerClient {
   Compilation();
   Compilation(const Compilation &) = delete;
@@ -48,6 +53,8 @@ struct Compilation final : TableFullReporter, ScannerClient {
   void *parser_stacks[2] = {};
   // The analysis for editors, while one is being recorded.
   std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
+  // The watcher of an observed compilation; null otherwise.
+  std::unique_ptr<Watch, WatchDelete> watch;
 
   // A full table: "Fatal Error" at the token being read, then the triples
   // not yet listed.

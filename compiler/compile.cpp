@@ -5,6 +5,7 @@
 
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
+#include "parser/watch.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   }
   c->scan.reader = &reader;
   if (options.analysis) start_analysis(*c);
+  start_watch(*c, options.observer);
   try {
     Closer closer{*c};
     scanner_open(c->scan);
@@ -125,6 +127,7 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
     // its PROGRAM heading still numbers its triples from 1 and knows "number".
     basicinit(*c);
     r.status = yyparse(*c, c->scan.flex);
+    if (c->watch) watch_end(*c, r.status);
     c->out.flush();
   } catch (CompilationStopped &stop) {
     r.status = stop.status;

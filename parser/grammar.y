@@ -36,8 +36,43 @@ struct Compilation;
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "parser/watch.h"
 
 void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);
+
+/* A watched compilation's points in the parser (see parser/watch.h). A
+   plain one tests one pointer at each token read and each reduction. */
+template <class State>
+static int read_token(Compilation &c, const State *bottom, const State *top, YYSTYPE *value,
+                      YYLTYPE *where, void *scanner) {
+  int code = yylex(value, where, scanner);
+  if (c.watch) {
+    watch_stack(c, bottom, top);
+    watch_token(c, code, *value, *where);
+  }
+  return code;
+}
+#define yylex(value, where, scanner) read_token(c, yyss, yyssp, value, where, scanner)
+
+/* Called where a rule's location is set: before its action (`resuming`
+   false, `n` the rule) or, once an error recovery has popped what it pops,
+   before the error token is shifted into state `n`. */
+template <class State>
+static void watch_point(Compilation &c, const State *bottom, const State *top, bool resuming, int n,
+                        const YYLTYPE &where, int lookahead) {
+  if (resuming) {
+    watch_resume(c, static_cast<size_t>(top - bottom) + 1, n, where, lookahead == YYEMPTY);
+  } else {
+    watch_stack(c, bottom, top);
+    watch_reduce(c, n - 1, where);
+  }
+}
+
+/* A recovery rule's lookahead put back. */
+static int put_back(Compilation &c, int token) {
+  if (c.watch) watch_put_back(c, token);
+  return token;
+}
 
 /* A rule's location runs from its first symbol's start to its last
    symbol's end; an empty rule sits at the end of the symbol before it. */
@@ -51,6 +86,8 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
     } else {                                                      \
       (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;     \
     }                                                             \
+    if (c.watch)                                                  \
+      watch_point(c, yyss, yyssp, +(Rhs) == +yyerror_range, yyn, (Current), yychar); \
   } while (0)
 
 /* Grown stacks are allocated through the compilation, which frees them
@@ -138,7 +175,7 @@ program_init_marker
     ;
 program_heading
     : PROGRAM program_init_marker IDENT SEMICOLON
-    | error BEGINN                                  { yyerrok; yychar = BEGINN; }
+    | error BEGINN                                  { yyerrok; yychar = put_back(c, BEGINN); }
     | error SEMICOLON                               { yyerrok; yyclearin; }
     ;
 declarations
@@ -502,6 +539,7 @@ static std::string token_text(Compilation &c, yysymbol_kind_t kind, bool found) 
 static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, void *) {
   yysymbol_kind_t expected[YYNTOKENS];
   int n = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+  if (c.watch) watch_syntax_error(c, *context->yyssp);
   std::string detail = "syntax error: unexpected " + token_text(c, yypcontext_token(context), true);
   for (int k = 0; k < n; ++k) {
     detail += k == 0 ? ", expecting " : k == n - 1 ? " or " : ", ";
@@ -511,3 +549,37 @@ static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, vo
                      *yypcontext_location(context), detail);
   return 0;
 }
+
+/* ---- The grammar described, for the watcher and its observers ---- */
+
+int token_symbol(int token_code) {
+  if (token_code <= YYEOF) return YYSYMBOL_YYEOF;
+  return YYTRANSLATE(token_code);
+}
+
+/* The rules of the tables are numbered from 1 ($accept's rule); the
+   numbers given out are bison's, from 0. */
+int goto_state(int uncovered, int rule) {
+  const int lhs = yyr1[rule + 1] - YYNTOKENS;
+  const int i = yypgoto[lhs] + uncovered;
+  return 0 <= i && i <= YYLAST && yycheck[i] == uncovered ? yytable[i] : yydefgoto[lhs];
+}
+
+namespace unitc {
+
+int grammar_symbols() { return (YYNTOKENS + YYNNTS); }
+int grammar_rules() { return YYNRULES; }
+int grammar_states() { return YYNSTATES; }
+
+std::string_view grammar_symbol_name(int symbol) {
+  if (symbol < 0 || symbol >= (YYNTOKENS + YYNNTS)) return {};
+  return yysymbol_name(static_cast<yysymbol_kind_t>(symbol));
+}
+
+int state_symbol(int state) { return state >= 0 && state < YYNSTATES ? yystos[state] : -1; }
+
+int rule_left(int rule) { return rule >= 0 && rule < YYNRULES ? yyr1[rule + 1] : -1; }
+
+int rule_length(int rule) { return rule >= 0 && rule < YYNRULES ? yyr2[rule + 1] : -1; }
+
+}  // namespace unitc

@@ -1,0 +1,299 @@
+// The watcher: events from the parser's points and the actions' effects.
+#include "parser/watch.h"
+
+#include <string_view>
+
+#include "parser/operands.h"
+
+using unitc::CompileEvent;
+using unitc::EventKind;
+
+void start_watch(Compilation &c, unitc::CompileObserver *observer) {
+  if (observer) c.watch.reset(new Watch(*observer));
+}
+
+void WatchDelete::operator()(Watch *w) const { delete w; }
+
+// The scanner's last match (flex's own accessors).
+char *yyget_text(void *scanner);
+int yyget_leng(void *scanner);
+
+namespace {
+
+// The token just read as the source spells it: the start of the scanner's
+// last match, as long as the token's span.
+std::string_view token_text(const Compilation &c, const YYLTYPE &where) {
+  int length = where.end.column - where.begin.column;
+  int matched = yyget_leng(c.scan.flex);
+  if (where.begin.line != where.end.line || length <= 0 || length > matched) return {};
+  return std::string_view(yyget_text(c.scan.flex), static_cast<size_t>(length));
+}
+
+CompileEvent event_of(const Compilation &c, EventKind kind) {
+  CompileEvent e;
+  e.kind = kind;
+  e.listed = c.out.written();
+  return e;
+}
+
+void tell(Compilation &c, const CompileEvent &e) { c.watch->observer.event(e); }
+
+unitc::EntryState entry_state(const Compilation &c, int k) {
+  const symtab_type &s = c.symbols.symtab[k];
+  unitc::EntryState e;
+  e.index = k;
+  e.kind = static_cast<unitc::SymbolKind>(s.type >= KIND_NONE && s.type <= KIND_FORMAL ? s.type : 0);
+  e.name = c.symbols.spelling[k];
+  e.normalized = std::string_view(s.name, strnlen(s.name, NAME_LENGTH));
+  e.nesting = s.nesting;
+  e.unit = s.unit;
+  e.data[0] = s.sym.var.base;
+  e.data[1] = s.sym.var.size;
+  e.data[2] = s.sym.var.low;
+  return e;
+}
+
+bool same_entry(const symtab_type &a, const symtab_type &b) {
+  return std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.nesting == b.nesting && a.type == b.type &&
+         a.unit == b.unit && a.sym.var.base == b.sym.var.base && a.sym.var.size == b.sym.var.size &&
+         a.sym.var.low == b.sym.var.low;
+}
+
+void tell_entry(Compilation &c, EventKind kind, int k) {
+  Watch &w = *c.watch;
+  w.entries[k] = c.symbols.symtab[k];
+  w.spellings[k] = c.symbols.spelling[k];
+  unitc::EntryState s = entry_state(c, k);
+  CompileEvent e = event_of(c, kind);
+  e.entry = &s;
+  e.span = c.symbols.declared[k];
+  tell(c, e);
+}
+
+// Reports what the actions changed since the last point: new diagnostics,
+// a scope opened or closed, entries added or changed.
+void catch_up(Compilation &c) {
+  Watch &w = *c.watch;
+  const SymbolTable &t = c.symbols;
+  while (w.diagnostics < c.diagnostics.items.size()) {
+    CompileEvent e = event_of(c, EventKind::diagnostic);
+    e.diagnostic = &c.diagnostics.items[w.diagnostics];
+    e.span = e.diagnostic->span;
+    e.value = static_cast<int>(w.diagnostics++);
+    tell(c, e);
+  }
+  if (t.symsize < w.size) {
+    CompileEvent e = event_of(c, EventKind::scope_close);
+    e.value = w.size = t.symsize;
+    tell(c, e);
+  }
+  if (t.nesting != w.nesting) {
+    w.nesting = t.nesting;
+    if (t.nesting == 2) {
+      CompileEvent e = event_of(c, EventKind::scope_open);
+      e.value = w.size;
+      tell(c, e);
+    }
+  }
+  if (w.entries.size() < static_cast<size_t>(t.symsize) + 1) {
+    w.entries.resize(static_cast<size_t>(t.symsize) + 1);
+    w.spellings.resize(static_cast<size_t>(t.symsize) + 1);
+  }
+  for (int k = 1; k <= t.symsize; ++k) {
+    if (k > w.size) {
+      tell_entry(c, EventKind::enter, k);
+      w.size = k;
+    } else if (!same_entry(t.symtab[k], w.entries[k]) || t.spelling[k] != w.spellings[k]) {
+      tell_entry(c, EventKind::complete, k);
+    }
+  }
+}
+
+// Reports an error that the parser found without reporting it (within
+// three tokens of the last one), at the first step of its recovery.
+void detected(Compilation &c) {
+  Watch &w = *c.watch;
+  if (w.recovering) return;
+  w.recovering = true;
+  CompileEvent e = event_of(c, EventKind::syntax_error);
+  e.state = w.stack.back();
+  e.symbol = w.token;
+  e.span = w.token_span;
+  tell(c, e);
+}
+
+// The lookahead dropped without being shifted: skipped by a recovery.
+void discarded(Compilation &c) {
+  Watch &w = *c.watch;
+  if (!w.holding) return;
+  w.holding = false;
+  CompileEvent e = event_of(c, EventKind::discard);
+  e.symbol = w.token;
+  e.span = w.token_span;
+  tell(c, e);
+}
+
+}  // namespace
+
+void watch_shift(Compilation &c, int to) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  CompileEvent e = event_of(c, EventKind::shift);
+  e.state = w.stack.back();
+  e.to = to;
+  e.symbol = unitc::state_symbol(to);
+  e.span = w.token_span;
+  w.holding = false;
+  w.stack.push_back(to);
+  w.spans.push_back(w.token_span);
+  tell(c, e);
+}
+
+void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  discarded(c);
+  w.token = token_symbol(token_code);
+  w.token_span = where;
+  w.holding = true;
+  CompileEvent e = event_of(c, EventKind::token);
+  e.symbol = w.token;
+  e.span = where;
+  std::string text;
+  if (token_code == IDENT) {
+    e.text = spelling_of(c, value.name);
+  } else if (token_code == INTEGER) {
+    text = std::to_string(value.integer);
+    e.text = text;
+  } else if (token_code > 0) {
+    e.text = token_text(c, where);
+  }
+  tell(c, e);
+}
+
+// "left: right side" from the states the rule pops, whose symbols are its
+// right side.
+static const std::string &rule_text(Watch &w, int rule, int length) {
+  if (w.rules.empty()) w.rules.resize(static_cast<size_t>(unitc::grammar_rules()));
+  std::string &text = w.rules[static_cast<size_t>(rule)];
+  if (!text.empty()) return text;
+  text = unitc::grammar_symbol_name(unitc::rule_left(rule));
+  text += ':';
+  if (length == 0) text += " %empty";
+  for (size_t k = w.stack.size() - static_cast<size_t>(length); k < w.stack.size(); ++k) {
+    text += ' ';
+    text += unitc::grammar_symbol_name(unitc::state_symbol(w.stack[k]));
+  }
+  return text;
+}
+
+void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  int length = unitc::rule_length(rule);
+  CompileEvent e = event_of(c, EventKind::reduce);
+  e.text = rule_text(w, rule, length);
+  e.rule = rule;
+  e.symbol = unitc::rule_left(rule);
+  e.length = length;
+  w.stack.resize(w.stack.size() - static_cast<size_t>(length));
+  w.spans.resize(w.stack.size());
+  e.state = w.stack.back();
+  e.to = goto_state(e.state, rule);
+  e.span = construct;
+  w.stack.push_back(e.to);
+  w.spans.push_back(construct);
+  tell(c, e);
+}
+
+void watch_syntax_error(Compilation &c, int state) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  w.recovering = true;
+  CompileEvent e = event_of(c, EventKind::syntax_error);
+  e.state = state;
+  e.symbol = w.token;
+  e.span = w.token_span;
+  e.value = 1;
+  tell(c, e);
+}
+
+void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_span, bool no_lookahead) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  detected(c);
+  if (no_lookahead) discarded(c);
+  while (w.stack.size() > depth) {
+    CompileEvent e = event_of(c, EventKind::pop);
+    e.state = w.stack.back();
+    e.symbol = unitc::state_symbol(e.state);
+    e.span = w.spans.back();
+    w.stack.pop_back();
+    w.spans.pop_back();
+    tell(c, e);
+  }
+  w.recovering = false;
+  CompileEvent e = event_of(c, EventKind::resume);
+  e.state = w.stack.back();
+  e.to = to;
+  e.symbol = unitc::state_symbol(to);
+  e.span = error_span;
+  w.stack.push_back(to);
+  w.spans.push_back(error_span);
+  tell(c, e);
+}
+
+void watch_put_back(Compilation &c, int token_code) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  discarded(c);
+  w.token = token_symbol(token_code);
+  w.holding = true;
+  CompileEvent e = event_of(c, EventKind::put_back);
+  e.symbol = w.token;
+  e.span = w.token_span;
+  tell(c, e);
+}
+
+void watch_end(Compilation &c, int status) {
+  catch_up(c);
+  CompileEvent e = event_of(c, EventKind::end);
+  e.value = status;
+  tell(c, e);
+}
+
+void watch_emit(Compilation &c, int before, int number) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  if (c.code.triple == before) {
+    CompileEvent e = event_of(c, EventKind::share);
+    e.triple = number;
+    tell(c, e);
+    return;
+  }
+  for (int k = before; k < c.code.triple; ++k) {
+    const code_type &t = c.code.code[k];
+    unitc::Triple triple{t.opcode, unitc::Operand{t.prefix1, t.first}, unitc::Operand{t.prefix2, t.second},
+                         0, c.code.emitted_by[k]};
+    CompileEvent e = event_of(c, EventKind::emit);
+    e.triple = k;
+    e.code = &triple;
+    e.span = triple.span;
+    tell(c, e);
+  }
+  w.triples = c.code.triple;
+}
+
+void watch_patch(Compilation &c, int triple, int operand, int value) {
+  catch_up(c);
+  CompileEvent e = event_of(c, EventKind::patch);
+  e.triple = triple;
+  e.operand = operand;
+  e.value = value;
+  tell(c, e);
+}
+
+void watch_symbols_listed(Compilation &c) {
+  catch_up(c);
+  tell(c, event_of(c, EventKind::symbols_listed));
+}

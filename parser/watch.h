@@ -1,0 +1,74 @@
+// The watcher of a compilation that an observer asked to see: it turns the
+// parser's moves and the actions' effects into events (unitc::CompileEvent).
+//
+// The parser calls it where it reads a token, reduces, detects an error,
+// pops and discards during a recovery and resumes; the code table's
+// wrappers call it for each triple and each patched jump. What the actions
+// do to the symbol table and the diagnostics is found by comparing them
+// with the watcher's copy at each of those points, so that every change is
+// reported, however an action made it. A compilation without an observer
+// has no watcher, and every hook is a test of a null pointer.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/compilation.h"
+#include "symbols/symtab.h"
+#include "unitc/unitc.h"
+
+struct Watch {
+  explicit Watch(unitc::CompileObserver &o) : observer(o) {}
+  unitc::CompileObserver &observer;
+  // The parser's state stack as the events have built it, and the place of
+  // each state's symbol.
+  std::vector<int> stack{0};
+  std::vector<YYLTYPE> spans{YYLTYPE{}};
+  // The symbol table as the events have shown it: entries 1..size.
+  std::vector<symtab_type> entries{1};
+  std::vector<std::string> spellings{1};
+  int size = 0;
+  int nesting = 1;
+  size_t diagnostics = 0;
+  int triples = 1;  // the next triple's number as reported
+  // The lookahead as last read or put back, and whether the parser still
+  // holds it (neither shifted nor dropped).
+  int token = 0;
+  YYLTYPE token_span{};
+  bool holding = false;
+  // Between a syntax error and the parser's resumption.
+  bool recovering = false;
+  // Each rule's text, made when it is first reduced.
+  std::vector<std::string> rules;
+};
+
+// Creates the watcher when `observer` is set.
+void start_watch(Compilation &c, unitc::CompileObserver *observer);
+
+// The parser's points. Each first catches up with the parser's stack
+// (`bottom` to `top`): states above those already reported were shifted.
+void watch_shift(Compilation &c, int to);
+template <class State>
+void watch_stack(Compilation &c, const State *bottom, const State *top) {
+  size_t depth = static_cast<size_t>(top - bottom) + 1;
+  while (c.watch->stack.size() < depth) watch_shift(c, bottom[c.watch->stack.size()]);
+}
+void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where);
+// Before the action of `rule`: `top` is the stack before the reduction.
+void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct);
+void watch_syntax_error(Compilation &c, int state);
+// A recovery about to shift the error token into state `to`, its stack now
+// `depth` states deep (what is above was popped), the lookahead discarded
+// when `no_lookahead`.
+void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_span, bool no_lookahead);
+void watch_put_back(Compilation &c, int token_code);
+void watch_end(Compilation &c, int status);
+// The actions' points.
+void watch_emit(Compilation &c, int before, int number);
+void watch_patch(Compilation &c, int triple, int operand, int value);
+void watch_symbols_listed(Compilation &c);
+
+// For the watcher, from the grammar's tables: the grammar symbol of a
+// token code, and the state a reduction by `rule` goes to from `uncovered`.
+int token_symbol(int token_code);
+int goto_state(int uncovered, int rule);
