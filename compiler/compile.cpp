@@ -126,8 +126,12 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
     // The tables are ready before the first token, so a source that lacks
     // its PROGRAM heading still numbers its triples from 1 and knows "number".
     basicinit(*c);
-    r.status = yyparse(*c, c->scan.flex);
-    if (c->watch) watch_end(*c, r.status);
+    if (c->watch) {
+      r.status = yyparse_watched(*c, c->scan.flex);
+      watch_end(*c, r.status);
+    } else {
+      r.status = yyparse(*c, c->scan.flex);
+    }
     c->out.flush();
   } catch (CompilationStopped &stop) {
     r.status = stop.status;

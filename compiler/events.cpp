@@ -85,7 +85,6 @@ std::string describe_event(const CompileEvent &e) {
     case EventKind::emit:
       return "emit triple " + std::to_string(e.triple) + " " + opcode_name(e.code->opcode) + " " +
              operand_text(e.code->first) + " " + operand_text(e.code->second);
-    case EventKind::share: return "use triple " + std::to_string(e.triple) + " again";
     case EventKind::patch:
       return "patch triple " + std::to_string(e.triple) + " operand " + std::to_string(e.operand) + " to " +
              std::to_string(e.value);

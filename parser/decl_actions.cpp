@@ -10,6 +10,7 @@
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
+#include "parser/watch.h"
 #include "symbols/symtab.h"
 
 std::string_view spelling_of(const Compilation &c, const Name &name) {

@@ -40,23 +40,28 @@ struct Compilation;
 
 void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);
 
-/* A watched compilation's points in the parser (see parser/watch.h). A
-   plain one tests one pointer at each token read and each reduction. */
+/* The parser is compiled twice: as yyparse, and with the watcher's points
+   as yyparse_watched (watched_parser.cpp), which the compilation runs when
+   an observer asks for its events. yyparse has no trace of them. */
+#ifdef UNITC_WATCHED_PARSER
+#define yyparse yyparse_watched
+
+/* Before a token is read: what the parser did since the last point; after:
+   the token. */
 template <class State>
 static int read_token(Compilation &c, const State *bottom, const State *top, YYSTYPE *value,
                       YYLTYPE *where, void *scanner) {
+  watch_stack(c, bottom, top);
+  watch_before_token(c);
   int code = yylex(value, where, scanner);
-  if (c.watch) {
-    watch_stack(c, bottom, top);
-    watch_token(c, code, *value, *where);
-  }
+  watch_token(c, code, *value, *where);
   return code;
 }
 #define yylex(value, where, scanner) read_token(c, yyss, yyssp, value, where, scanner)
 
-/* Called where a rule's location is set: before its action (`resuming`
-   false, `n` the rule) or, once an error recovery has popped what it pops,
-   before the error token is shifted into state `n`. */
+/* Where a rule's location is set: before its action (`resuming` false, `n`
+   the rule) or, once an error recovery has popped what it pops, before the
+   error token is shifted into state `n`. */
 template <class State>
 static void watch_point(Compilation &c, const State *bottom, const State *top, bool resuming, int n,
                         const YYLTYPE &where, int lookahead) {
@@ -67,10 +72,20 @@ static void watch_point(Compilation &c, const State *bottom, const State *top, b
     watch_reduce(c, n - 1, where);
   }
 }
+#define WATCH_POINT(Current, Rhs) \
+  watch_point(c, yyss, yyssp, +(Rhs) == +yyerror_range, yyn, (Current), yychar)
+#define WATCH_SYNTAX_ERROR(state) watch_syntax_error(c, (state))
+#define WATCH_PUT_BACK(token) watch_put_back(c, (token))
+#else
+#define WATCH_POINT(Current, Rhs) ((void)0)
+#define WATCH_SYNTAX_ERROR(state) ((void)0)
+#define WATCH_PUT_BACK(token) ((void)0)
+#endif
 
 /* A recovery rule's lookahead put back. */
 static int put_back(Compilation &c, int token) {
-  if (c.watch) watch_put_back(c, token);
+  WATCH_PUT_BACK(token);
+  (void)c;
   return token;
 }
 
@@ -86,8 +101,7 @@ static int put_back(Compilation &c, int token) {
     } else {                                                      \
       (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;     \
     }                                                             \
-    if (c.watch)                                                  \
-      watch_point(c, yyss, yyssp, +(Rhs) == +yyerror_range, yyn, (Current), yychar); \
+    WATCH_POINT(Current, Rhs);                                    \
   } while (0)
 
 /* Grown stacks are allocated through the compilation, which frees them
@@ -539,7 +553,7 @@ static std::string token_text(Compilation &c, yysymbol_kind_t kind, bool found) 
 static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, void *) {
   yysymbol_kind_t expected[YYNTOKENS];
   int n = yypcontext_expected_tokens(context, expected, YYNTOKENS);
-  if (c.watch) watch_syntax_error(c, *context->yyssp);
+  WATCH_SYNTAX_ERROR(*context->yyssp);
   std::string detail = "syntax error: unexpected " + token_text(c, yypcontext_token(context), true);
   for (int k = 0; k < n; ++k) {
     detail += k == 0 ? ", expecting " : k == n - 1 ? " or " : ", ";
@@ -551,6 +565,8 @@ static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, vo
 }
 
 /* ---- The grammar described, for the watcher and its observers ---- */
+/* (once: not again in the watched parser) */
+#ifndef UNITC_WATCHED_PARSER
 
 int token_symbol(int token_code) {
   if (token_code <= YYEOF) return YYSYMBOL_YYEOF;
@@ -583,3 +599,4 @@ int rule_left(int rule) { return rule >= 0 && rule < YYNRULES ? yyr1[rule + 1] :
 int rule_length(int rule) { return rule >= 0 && rule < YYNRULES ? yyr2[rule + 1] : -1; }
 
 }  // namespace unitc
+#endif

@@ -2,7 +2,6 @@
 #pragma once
 #include "codegen/code.h"
 #include "compiler/compilation.h"
-#include "parser/watch.h"
 #include "symbols/symtab.h"
 
 // The prefix of a variable's cell: the global area for level 1, the
@@ -24,21 +23,7 @@ inline const symtab_type &entry_of(const Compilation &c, Name name) {
 }
 
 inline int emit(Compilation &c, Opcode opcode, int prefix1, int first, int prefix2, int second) {
-  if (!c.watch) return emit(c.code, opcode, prefix1, first, prefix2, second);
-  int before = next_triple(c.code);
-  int k = emit(c.code, opcode, prefix1, first, prefix2, second);
-  watch_emit(c, before, k);
-  return k;
-}
-
-// A jump's target: `second` of a conditional jump, `first` of a "JUMP".
-inline void patch(Compilation &c, int trip, int val) {
-  backpatch(c.code, trip, val);
-  if (c.watch) watch_patch(c, trip, 2, val);
-}
-inline void patch1(Compilation &c, int trip, int val) {
-  backpatch1(c.code, trip, val);
-  if (c.watch) watch_patch(c, trip, 1, val);
+  return emit(c.code, opcode, prefix1, first, prefix2, second);
 }
 
 // Marks the place of a rejected statement or operand in the code.

@@ -69,19 +69,19 @@ int emit_else_jump(Compilation &c) {
 }
 
 int finish_else(Compilation &c, int jump) {
-  patch1(c, jump, -next_triple(c.code));  // the then-branch continues after the else-branch
+  backpatch1(c.code, jump, -next_triple(c.code));  // the then-branch continues after the else-branch
   return jump + 1;
 }
 
 void finish_if(Compilation &c, int condition_jump, int false_target) {
-  patch(c, condition_jump, -false_target);
+  backpatch(c.code, condition_jump, -false_target);
 }
 
 // ---- Loops ----
 
 void finish_while(Compilation &c, int loop_start, int condition_jump) {
   emit(c, Opcode::jump, ' ', -loop_start, ' ', 0);
-  patch(c, condition_jump, -next_triple(c.code));
+  backpatch(c.code, condition_jump, -next_triple(c.code));
 }
 
 // The counter takes the start value; then the test: limit minus counter,
@@ -101,5 +101,5 @@ ForHead start_for(Compilation &c, Name counter, Operand start, int direction, Op
 void finish_for(Compilation &c, ForHead head) {
   emit(c, head.direction == 1 ? Opcode::inc : Opcode::dec, head.prefix, head.cell, ' ', 0);
   emit(c, Opcode::jump, ' ', -head.test, ' ', 0);
-  patch(c, head.test + 1, -next_triple(c.code));  // the test's jump leaves the loop
+  backpatch(c.code, head.test + 1, -next_triple(c.code));  // the test's jump leaves the loop
 }

@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "parser/operands.h"
 
 using unitc::CompileEvent;
 using unitc::EventKind;
@@ -70,6 +69,54 @@ void tell_entry(Compilation &c, EventKind kind, int k) {
   tell(c, e);
 }
 
+// The operand that holds a jump's target (0 until it is patched): `first`
+// of a "JUMP", `second` of a conditional jump; 0 for other triples.
+int target_operand(Opcode op) {
+  if (op == Opcode::jump) return 1;
+  return op >= Opcode::jz && op <= Opcode::jnp ? 2 : 0;
+}
+
+int operand_value(const code_type &t, int operand) { return operand == 1 ? t.first : t.second; }
+
+// The triples emitted and the jumps patched since the last point. A jump
+// whose target is 0 waits for it; once it is set, that is its patch.
+void catch_up_code(Compilation &c) {
+  Watch &w = *c.watch;
+  const CodeTable &code = c.code;
+  if (code.triple < w.triples) {  // the tables were reset for a new program
+    w.triples = code.triple;
+    w.open_jumps.clear();
+  }
+  for (; w.triples < code.triple; ++w.triples) {
+    int k = w.triples;
+    const code_type &t = code.code[k];
+    unitc::Triple triple{t.opcode, unitc::Operand{t.prefix1, t.first}, unitc::Operand{t.prefix2, t.second},
+                         0, code.emitted_by[k]};
+    CompileEvent e = event_of(c, EventKind::emit);
+    e.triple = k;
+    e.code = &triple;
+    e.span = triple.span;
+    tell(c, e);
+    int operand = target_operand(t.opcode);
+    if (operand != 0 && operand_value(t, operand) == 0) w.open_jumps.emplace_back(k, operand);
+  }
+  for (size_t j = 0; j < w.open_jumps.size();) {
+    auto [k, operand] = w.open_jumps[j];
+    int value = operand_value(code.code[k], operand);
+    if (value == 0) {
+      ++j;
+      continue;
+    }
+    w.open_jumps.erase(w.open_jumps.begin() + static_cast<long>(j));
+    CompileEvent e = event_of(c, EventKind::patch);
+    e.triple = k;
+    e.operand = operand;
+    e.value = value;
+    e.span = code.emitted_by[k];
+    tell(c, e);
+  }
+}
+
 // Reports what the actions changed since the last point: new diagnostics,
 // a scope opened or closed, entries added or changed.
 void catch_up(Compilation &c) {
@@ -107,6 +154,7 @@ void catch_up(Compilation &c) {
       tell_entry(c, EventKind::complete, k);
     }
   }
+  catch_up_code(c);
 }
 
 // Reports an error that the parser found without reporting it (within
@@ -149,10 +197,13 @@ void watch_shift(Compilation &c, int to) {
   tell(c, e);
 }
 
-void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where) {
-  Watch &w = *c.watch;
+void watch_before_token(Compilation &c) {
   catch_up(c);
   discarded(c);
+}
+
+void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where) {
+  Watch &w = *c.watch;
   w.token = token_symbol(token_code);
   w.token_span = where;
   w.holding = true;
@@ -259,37 +310,6 @@ void watch_end(Compilation &c, int status) {
   catch_up(c);
   CompileEvent e = event_of(c, EventKind::end);
   e.value = status;
-  tell(c, e);
-}
-
-void watch_emit(Compilation &c, int before, int number) {
-  Watch &w = *c.watch;
-  catch_up(c);
-  if (c.code.triple == before) {
-    CompileEvent e = event_of(c, EventKind::share);
-    e.triple = number;
-    tell(c, e);
-    return;
-  }
-  for (int k = before; k < c.code.triple; ++k) {
-    const code_type &t = c.code.code[k];
-    unitc::Triple triple{t.opcode, unitc::Operand{t.prefix1, t.first}, unitc::Operand{t.prefix2, t.second},
-                         0, c.code.emitted_by[k]};
-    CompileEvent e = event_of(c, EventKind::emit);
-    e.triple = k;
-    e.code = &triple;
-    e.span = triple.span;
-    tell(c, e);
-  }
-  w.triples = c.code.triple;
-}
-
-void watch_patch(Compilation &c, int triple, int operand, int value) {
-  catch_up(c);
-  CompileEvent e = event_of(c, EventKind::patch);
-  e.triple = triple;
-  e.operand = operand;
-  e.value = value;
   tell(c, e);
 }
 

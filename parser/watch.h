@@ -1,16 +1,18 @@
 // The watcher of a compilation that an observer asked to see: it turns the
 // parser's moves and the actions' effects into events (unitc::CompileEvent).
 //
-// The parser calls it where it reads a token, reduces, detects an error,
-// pops and discards during a recovery and resumes; the code table's
-// wrappers call it for each triple and each patched jump. What the actions
-// do to the symbol table and the diagnostics is found by comparing them
-// with the watcher's copy at each of those points, so that every change is
-// reported, however an action made it. A compilation without an observer
-// has no watcher, and every hook is a test of a null pointer.
+// The watched parser (yyparse_watched: the grammar compiled a second time,
+// with these points) calls it where it reads a token, reduces, detects an
+// error and resumes after one. What the actions do to the code table, the
+// symbol table and the diagnostics is found by comparing them with the
+// watcher's copy at each of those points, so that every change is
+// reported, however an action made it, and the actions need no points of
+// their own (but one: the symbol table's listing). A compilation without
+// an observer runs the plain parser, which has none of this.
 #pragma once
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/compilation.h"
@@ -31,6 +33,8 @@ struct Watch {
   int nesting = 1;
   size_t diagnostics = 0;
   int triples = 1;  // the next triple's number as reported
+  // Jumps reported with their target still 0: triple and operand.
+  std::vector<std::pair<int, int>> open_jumps;
   // The lookahead as last read or put back, and whether the parser still
   // holds it (neither shifted nor dropped).
   int token = 0;
@@ -53,6 +57,7 @@ void watch_stack(Compilation &c, const State *bottom, const State *top) {
   size_t depth = static_cast<size_t>(top - bottom) + 1;
   while (c.watch->stack.size() < depth) watch_shift(c, bottom[c.watch->stack.size()]);
 }
+void watch_before_token(Compilation &c);
 void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where);
 // Before the action of `rule`: `top` is the stack before the reduction.
 void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct);
@@ -63,10 +68,11 @@ void watch_syntax_error(Compilation &c, int state);
 void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_span, bool no_lookahead);
 void watch_put_back(Compilation &c, int token_code);
 void watch_end(Compilation &c, int status);
-// The actions' points.
-void watch_emit(Compilation &c, int before, int number);
-void watch_patch(Compilation &c, int triple, int operand, int value);
+// The one point of the actions.
 void watch_symbols_listed(Compilation &c);
+
+// The watched parser.
+int yyparse_watched(Compilation &c, void *scanner);
 
 // For the watcher, from the grammar's tables: the grammar symbol of a
 // token code, and the state a reduction by `rule` goes to from `uncovered`.

@@ -359,8 +359,8 @@ enum class EventKind : std::uint8_t {
                    // the grammar writes it ("expression: expression PLUS expression",
                    // "else_part: %empty")
   emit,            // triple `triple` appended: `code`
-  share,           // a constant's triple `triple` used again instead of a new one
-  patch,           // operand `operand` (1 or 2) of triple `triple` set to `value`
+  patch,           // a jump's target, operand `operand` (1 or 2) of triple `triple`, set
+                   // to `value`
   enter,           // entry `entry->index` added to the symbol table: `entry`
   complete,        // entry `entry->index` changed: `entry` as it is now
   scope_open,      // a procedure's names begin at entry `value` + 1

@@ -79,11 +79,6 @@ struct Replay final : unitc::CompileObserver {
         if (e.triple != static_cast<int>(code.size())) fault(e, "out of order");
         code.push_back(*e.code);
         break;
-      case EventKind::share:
-        if (e.triple < 1 || e.triple >= static_cast<int>(code.size()) ||
-            code[static_cast<size_t>(e.triple)].opcode != unitc::Opcode::con)
-          fault(e, "not a constant's triple");
-        break;
       case EventKind::patch:
         if (e.triple >= 1 && e.triple < static_cast<int>(code.size())) {
           unitc::Triple &t = code[static_cast<size_t>(e.triple)];
