@@ -61,7 +61,6 @@ bool same_entry(const symtab_type &a, const symtab_type &b) {
 void tell_entry(Compilation &c, EventKind kind, int k) {
   Watch &w = *c.watch;
   w.entries[k] = c.symbols.symtab[k];
-  w.spellings[k] = c.symbols.spelling[k];
   unitc::EntryState s = entry_state(c, k);
   CompileEvent e = event_of(c, kind);
   e.entry = &s;
@@ -118,8 +117,19 @@ void catch_up_code(Compilation &c) {
 }
 
 // Reports what the actions changed since the last point: new diagnostics,
-// a scope opened or closed, entries added or changed.
-void catch_up(Compilation &c) {
+// a scope opened or closed, entries added or changed, triples emitted and
+// jumps patched. Most points find nothing changed, which a few comparisons
+// tell.
+void catch_up_symbols(Compilation &c);
+
+void catch_up_tables(Compilation &c);
+
+inline void catch_up(Compilation &c) {
+  Watch &w = *c.watch;
+  if (w.diagnostics < c.diagnostics.items.size() || w.reduced) catch_up_tables(c);
+}
+
+void catch_up_tables(Compilation &c) {
   Watch &w = *c.watch;
   const SymbolTable &t = c.symbols;
   while (w.diagnostics < c.diagnostics.items.size()) {
@@ -129,6 +139,18 @@ void catch_up(Compilation &c) {
     e.value = static_cast<int>(w.diagnostics++);
     tell(c, e);
   }
+  // Only actions change the tables, and one has run only after a reduction.
+  if (!w.reduced) return;
+  w.reduced = false;
+  if (t.symsize != w.size || t.nesting != w.nesting ||
+      std::memcmp(&t.symtab[1], &w.entries[1], sizeof(symtab_type) * static_cast<size_t>(t.symsize)) != 0)
+    catch_up_symbols(c);
+  if (c.code.triple != w.triples || !w.open_jumps.empty()) catch_up_code(c);
+}
+
+void catch_up_symbols(Compilation &c) {
+  Watch &w = *c.watch;
+  const SymbolTable &t = c.symbols;
   if (t.symsize < w.size) {
     CompileEvent e = event_of(c, EventKind::scope_close);
     e.value = w.size = t.symsize;
@@ -144,17 +166,17 @@ void catch_up(Compilation &c) {
   }
   if (w.entries.size() < static_cast<size_t>(t.symsize) + 1) {
     w.entries.resize(static_cast<size_t>(t.symsize) + 1);
-    w.spellings.resize(static_cast<size_t>(t.symsize) + 1);
   }
   for (int k = 1; k <= t.symsize; ++k) {
     if (k > w.size) {
       tell_entry(c, EventKind::enter, k);
       w.size = k;
-    } else if (!same_entry(t.symtab[k], w.entries[k]) || t.spelling[k] != w.spellings[k]) {
+    } else if (!same_entry(t.symtab[k], w.entries[k])) {
       tell_entry(c, EventKind::complete, k);
     }
   }
-  catch_up_code(c);
+  // Bytes that no field holds count too in the quick comparison.
+  std::memcpy(&w.entries[1], &t.symtab[1], sizeof(symtab_type) * static_cast<size_t>(t.symsize));
 }
 
 // Reports an error that the parser found without reporting it (within
@@ -164,7 +186,7 @@ void detected(Compilation &c) {
   if (w.recovering) return;
   w.recovering = true;
   CompileEvent e = event_of(c, EventKind::syntax_error);
-  e.state = w.stack.back();
+  e.state = w.top();
   e.symbol = w.token;
   e.span = w.token_span;
   tell(c, e);
@@ -187,13 +209,12 @@ void watch_shift(Compilation &c, int to) {
   Watch &w = *c.watch;
   catch_up(c);
   CompileEvent e = event_of(c, EventKind::shift);
-  e.state = w.stack.back();
+  e.state = w.top();
   e.to = to;
   e.symbol = unitc::state_symbol(to);
   e.span = w.token_span;
   w.holding = false;
-  w.stack.push_back(to);
-  w.spans.push_back(w.token_span);
+  w.push(to, w.token_span);
   tell(c, e);
 }
 
@@ -231,9 +252,9 @@ static const std::string &rule_text(Watch &w, int rule, int length) {
   text = unitc::grammar_symbol_name(unitc::rule_left(rule));
   text += ':';
   if (length == 0) text += " %empty";
-  for (size_t k = w.stack.size() - static_cast<size_t>(length); k < w.stack.size(); ++k) {
+  for (size_t k = w.depth - static_cast<size_t>(length); k < w.depth; ++k) {
     text += ' ';
-    text += unitc::grammar_symbol_name(unitc::state_symbol(w.stack[k]));
+    text += unitc::grammar_symbol_name(unitc::state_symbol(w.frames[k].state));
   }
   return text;
 }
@@ -247,13 +268,12 @@ void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct) {
   e.rule = rule;
   e.symbol = unitc::rule_left(rule);
   e.length = length;
-  w.stack.resize(w.stack.size() - static_cast<size_t>(length));
-  w.spans.resize(w.stack.size());
-  e.state = w.stack.back();
+  w.depth -= static_cast<size_t>(length);
+  e.state = w.top();
   e.to = goto_state(e.state, rule);
   e.span = construct;
-  w.stack.push_back(e.to);
-  w.spans.push_back(construct);
+  w.push(e.to, construct);
+  w.reduced = true;
   tell(c, e);
 }
 
@@ -274,23 +294,21 @@ void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_spa
   catch_up(c);
   detected(c);
   if (no_lookahead) discarded(c);
-  while (w.stack.size() > depth) {
+  while (w.depth > depth) {
     CompileEvent e = event_of(c, EventKind::pop);
-    e.state = w.stack.back();
+    e.state = w.top();
     e.symbol = unitc::state_symbol(e.state);
-    e.span = w.spans.back();
-    w.stack.pop_back();
-    w.spans.pop_back();
+    e.span = w.frames[w.depth - 1].span;
+    --w.depth;
     tell(c, e);
   }
   w.recovering = false;
   CompileEvent e = event_of(c, EventKind::resume);
-  e.state = w.stack.back();
+  e.state = w.top();
   e.to = to;
   e.symbol = unitc::state_symbol(to);
   e.span = error_span;
-  w.stack.push_back(to);
-  w.spans.push_back(error_span);
+  w.push(to, error_span);
   tell(c, e);
 }
 

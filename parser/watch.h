@@ -22,13 +22,22 @@
 struct Watch {
   explicit Watch(unitc::CompileObserver &o) : observer(o) {}
   unitc::CompileObserver &observer;
-  // The parser's state stack as the events have built it, and the place of
-  // each state's symbol.
-  std::vector<int> stack{0};
-  std::vector<YYLTYPE> spans{YYLTYPE{}};
-  // The symbol table as the events have shown it: entries 1..size.
+  // The parser's state stack as the events have built it: each state with
+  // the place of its symbol; frames 0 to depth - 1 (frame 0 is state 0).
+  struct Frame {
+    int state;
+    YYLTYPE span;
+  };
+  std::vector<Frame> frames = std::vector<Frame>(256);
+  size_t depth = 1;
+  int top() const { return frames[depth - 1].state; }
+  void push(int state, const YYLTYPE &span) {
+    if (depth == frames.size()) frames.resize(depth * 2);
+    frames[depth++] = Frame{state, span};
+  }
+  // The symbol table as the events have shown it: entries 1..size (the
+  // vector may hold more).
   std::vector<symtab_type> entries{1};
-  std::vector<std::string> spellings{1};
   int size = 0;
   int nesting = 1;
   size_t diagnostics = 0;
@@ -40,6 +49,9 @@ struct Watch {
   int token = 0;
   YYLTYPE token_span{};
   bool holding = false;
+  // A rule was reduced (its action may have changed the tables) since the
+  // tables were last compared. Set at first: the tables hold "number".
+  bool reduced = true;
   // Between a syntax error and the parser's resumption.
   bool recovering = false;
   // Each rule's text, made when it is first reduced.
@@ -55,7 +67,7 @@ void watch_shift(Compilation &c, int to);
 template <class State>
 void watch_stack(Compilation &c, const State *bottom, const State *top) {
   size_t depth = static_cast<size_t>(top - bottom) + 1;
-  while (c.watch->stack.size() < depth) watch_shift(c, bottom[c.watch->stack.size()]);
+  while (c.watch->depth < depth) watch_shift(c, bottom[c.watch->depth]);
 }
 void watch_before_token(Compilation &c);
 void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where);
