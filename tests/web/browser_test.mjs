@@ -1380,12 +1380,13 @@ async function checkCompileSteps(browser, url, examples) {
     }
     expect(/popped: state \d+ \(PLUS\)/.test(view.recovery ?? ''), `the recovery: ${view.recovery}`);
     expect(view.marked.includes('x := 1 +'), `the source marks '${view.marked}'`);
-    await page.locator('#views-pane').screenshot({ path: join(args.shots, 'playground-steps-recovery.png') });
-    for (let n = 0; n < 10 && !(view.recovery ?? '').includes('skipped: IDENT'); n++) {
+    await page.screenshot({ path: join(args.shots, 'playground-steps-recovery.png') });
+    for (let n = 0; n < 20 && !(view.recovery ?? '').includes("skipped: IDENT 'x' at 5:3"); n++) {
       await stepTo(page, 'token');
       view = await stepsView(page);
     }
-    expect((view.recovery ?? '').includes('skipped:'), `no token skipped: ${view.recovery}`);
+    expect((view.recovery ?? '').includes("skipped: IDENT 'x' at 5:3"), `no token skipped: ${view.recovery}`);
+    expect(view.marked.includes('x'), `the skipped token is not marked: '${view.marked}'`);
   });
 
   await check('the steps of the largest example and of a 1 MB program (figures)', async () => {
@@ -1398,13 +1399,16 @@ async function checkCompileSteps(browser, url, examples) {
       await page.waitForSelector('#view-steps .steps-where');
       const collect = Date.now() - started;
       const times = [];
-      for (const what of ['token', 'reduce', 'emit', 'line', 'back', 'line', 'line', 'back', 'back', 'emit']) {
-        times.push(await stepTo(page, what));
+      for (let round = 0; round < 4; round++) {
+        for (const what of ['token', 'reduce', 'emit', 'line', 'back', 'line', 'line', 'back', 'back', 'emit']) {
+          times.push(await stepTo(page, what));
+        }
       }
       times.sort((a, b) => a - b);
       const view = await stepsView(page);
       expect(view.code.length > 0, `${name}: no code after the steps`);
-      figures.push(`${name}: recorded and first step ${collect} ms; a step median ${times[times.length >> 1].toFixed(1)} ms, `
+      figures.push(`${name}: recorded and first step ${collect} ms; ${times.length} steps: median `
+        + `${times[times.length >> 1].toFixed(1)} ms, 90th percentile ${times[Math.floor(times.length * 0.9)].toFixed(1)} ms, `
         + `worst ${times[times.length - 1].toFixed(1)} ms`);
     }
     for (const f of figures) console.log(`  ${f}`);

@@ -121,7 +121,7 @@ export class Replay {
         break;
       }
       case KIND.discard:
-        s.recovery?.skipped.push(e.span);
+        s.recovery?.skipped.push({ span: e.span, symbol: e.symbol });
         break;
       case KIND.resume:
         s.stack.push({ state: e.to, span: e.span, symbol: e.symbol });

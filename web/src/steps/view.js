@@ -11,6 +11,9 @@ import { KIND, traceCompile } from './events.js';
 import { Replay } from './replay.js';
 
 const KIND_NAMES = ['', 'unit', 'constant', 'procedure', 'variable', 'formal'];
+// The parser's own moves; the other events are what the actions did.
+const PARSER_KINDS = new Set([KIND.token, KIND.shift, KIND.reduce, KIND.syntax_error, KIND.pop, KIND.discard,
+  KIND.resume, KIND.put_back, KIND.end]);
 // The stack's frames drawn at most; deeper ones are summed up.
 const STACK_SHOWN = 40;
 // The end of the listing shown, in characters.
@@ -121,6 +124,9 @@ export class CompileSteps {
       if (what === 'token' && (kind === KIND.syntax_error || kind === KIND.resume)) return n;
       if (kind !== want) continue;
       if (what === 'line' && log.get(n).span.line <= line) continue;
+      // A reduction is shown with what its action did: the events up to
+      // the parser's next move.
+      if (what === 'reduce') while (n + 1 < log.count && !PARSER_KINDS.has(log.kind(n + 1))) ++n;
       return n;
     }
     return log.count - 1;
@@ -158,7 +164,8 @@ export class CompileSteps {
     this.listing.textContent = listed.length > LISTING_TAIL ? `…${listed.slice(-LISTING_TAIL)}` : listed;
     this.listing.scrollTop = this.listing.scrollHeight;
     const token = state.token >= 0 ? log.get(state.token).span : null;
-    const marked = state.recovery ? union([...state.recovery.popped.map((f) => f.span), ...state.recovery.skipped, token]) : token;
+    const marked = state.recovery
+      ? union([...state.recovery.popped.map((f) => f.span), ...state.recovery.skipped.map((t) => t.span), token]) : token;
     this.host.editor.showLinked(marked);
   }
 
@@ -186,7 +193,7 @@ export class CompileSteps {
     const did = [];
     for (let n = state.reduce + 1; n <= state.at; ++n) {
       const k = log.kind(n);
-      if (k === KIND.token || k === KIND.shift || k === KIND.reduce || k >= KIND.syntax_error) break;
+      if (PARSER_KINDS.has(k)) break;
       did.push(el('li', { text: this.words(log.get(n)) }));
     }
     if (!did.length) did.push(el('li', { class: 'soft', text: 'its action did nothing to the tables' }));
@@ -200,7 +207,9 @@ export class CompileSteps {
     const frames = r.popped.map((f) => `state ${f.state} (${this.log.symbolName(this.log.doc.states[f.state])})`);
     fill(this.recovery, el('h3', { text: 'Error recovery' }),
       el('p', { text: frames.length ? `popped: ${frames.join(', ')}` : 'no state popped yet' }),
-      el('p', { text: r.skipped.length ? `skipped: ${r.skipped.map((s) => `${this.spanText(s)} at ${place(s)}`).join(', ')}` : 'no token skipped yet' }),
+      el('p', { text: r.skipped.length
+        ? `skipped: ${r.skipped.map((t) => `${this.log.symbolName(t.symbol)} '${this.spanText(t.span)}' at ${place(t.span)}`).join(', ')}`
+        : 'no token skipped yet' }),
       el('p', { text: r.resumed ? 'resumed: the error token shifted' : 'looking for a state that accepts the error token' }));
   }
 
