@@ -1411,6 +1411,18 @@ async function checkCompileSteps(browser, url, examples) {
         + `${times[times.length >> 1].toFixed(1)} ms, 90th percentile ${times[Math.floor(times.length * 0.9)].toFixed(1)} ms, `
         + `worst ${times[times.length - 1].toFixed(1)} ms`);
     }
+    // Recording the events of 2 MB against compiling it plainly, in the page.
+    const timing = await page.evaluate((source) => {
+      const p = window.playground;
+      let started = performance.now();
+      p.compiler.compile(source);
+      const plain = performance.now() - started;
+      started = performance.now();
+      p.steps.start();
+      return { plain, watched: performance.now() - started, events: p.steps.log.count };
+    }, statements(2000));
+    figures.push(`2 MB program: compiled in ${timing.plain.toFixed(0)} ms, its ${timing.events} events recorded, `
+      + `read and the first step shown in ${timing.watched.toFixed(0)} ms (${(timing.watched / timing.plain).toFixed(1)} times)`);
     for (const f of figures) console.log(`  ${f}`);
   });
   await check('no errors in the step-by-step page', () => {
