@@ -9,15 +9,38 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "codegen/code.h"
-#include "grammar.hpp"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
-#include "parser/actions.h"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
+
+// What the declaration actions remember between the rules of a construct.
+struct Declarations {
+  // First entry of the variable group being declared; the group is the
+  // entries from here to symsize.
+  int var_start = 0;
+  // The constant being declared; 0 when its name was not entered, so that
+  // the actions completing it store nothing.
+  int const_entry = 0;
+  // Whether the procedure being declared got an entry. A rejected one is
+  // still parsed in full, but records nothing in any procedure entry.
+  bool proc_entered = false;
+  // Table size to cut back to when the procedure ends.
+  int scope_cut = 0;
+  // `proc` as it was before a rejected procedure's heading.
+  int proc_before_rejected = 0;
+  // The first triple of the main program's code; 0 until its body opens.
+  int main_entry = 0;
+  // The lines of the PROGRAM keyword and of the heading being declared.
+  int program_line = 0;
+  int heading_line = 0;
+  // Each entered procedure as its body opened: its entry and its frame.
+  std::vector<unitc::Procedure> procedures;
+};
 
 struct AnalysisRecorder;  // compiler/analysis.h
 // Frees a recorder where its type is complete, so that whoever makes a
@@ -26,10 +49,17 @@ struct AnalysisRecorderDelete {
   void operator()(AnalysisRecorder *r) const;
 };
 
-struct Watch;  // parser/watch.h
+// The watcher of a compilation whose events an observer asked for, and the
+// copy of the parser that calls it (both in parser/watch.h): the entry
+// point creates the watcher, runs that parser and says when the parse ended.
+struct Watch;
 struct WatchDelete {
   void operator()(Watch *w) const;
 };
+struct Compilation;
+void start_watch(Compilation &c, unitc::CompileObserver *observer);
+int yyparse_watched(Compilation &c, void *scanner);
+void watch_end(Compilation &c, int status);
 
 struct Compilation final : TableFullReporter, ScannerClient {
   Compilation();

@@ -29,16 +29,16 @@ int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
 }
 
 ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprValue right,
-                        const YYLTYPE &op, const YYLTYPE &construct) {
+                          const YYLTYPE &op, const YYLTYPE &construct) {
   ExprValue v{-next_triple(c.code), check_units(c, left.unit, right.unit, op), ' '};
   record_combined(c, left.unit, right.unit, v.unit, op, construct);
-  emit(c, opcode, left.prefix, left.value, right.prefix, right.value);
+  emit(c, construct, opcode, left.prefix, left.value, right.prefix, right.value);
   return v;
 }
 
 // A literal or named constant: every use of a value shares its first "CON".
-ExprValue translate_literal(Compilation &c, int value, int u) {
-  return ExprValue{-emit(c, Opcode::con, ' ', value, ' ', 0), u, ' '};
+ExprValue translate_literal(Compilation &c, int value, int u, const YYLTYPE &construct) {
+  return ExprValue{-emit(c, construct, Opcode::con, ' ', value, ' ', 0), u, ' '};
 }
 
 // A unit cast replaces the operand's unit without any check.
@@ -53,25 +53,26 @@ ExprValue no_subscript() { return ExprValue{0, 0, 0}; }
 
 // On every error path the value is the identifier's entry number, with
 // unit 0 and prefix 0 (listed as a NUL byte where it is used).
-ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const YYLTYPE &place) {
+ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const YYLTYPE &place,
+                             const YYLTYPE &construct) {
   const symtab_type &s = entry_of(c, name);
   const ExprValue rejected{name.entry, 0, 0};
   if (is_variable(s)) {
     if (index.value == 0) {
       if (s.sym.var.size > 0) {
         name_error(c, place, "need subscript", name);
-        emit_error_triple(c);
+        emit_error_triple(c, construct);
         return rejected;
       }
       return ExprValue{s.sym.var.base, s.unit, cell_prefix(s)};
     }
     if (s.sym.var.size == 0) {
       name_error(c, place, "cannot have subscript", name);
-      emit_error_triple(c);
+      emit_error_triple(c, construct);
       return rejected;
     }
     ExprValue v{-next_triple(c.code), s.unit, ' '};
-    emit(c, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.value);
+    emit(c, construct, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.value);
     return v;
   }
   if (s.type == KIND_CONST) {
@@ -79,15 +80,16 @@ ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const Y
       name_error(c, place, "constant cannot have subscript", name);
       return rejected;
     }
-    return translate_literal(c, s.sym.cons.value, s.unit);
+    return translate_literal(c, s.sym.cons.value, s.unit, construct);
   }
   name_error(c, place, "variable or constant required", name);
   return rejected;
 }
 
-int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right) {
-  emit(c, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
+int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right,
+                         const YYLTYPE &construct) {
+  emit(c, construct, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
   int jump_triple = next_triple(c.code);
-  emit(c, jump, ' ', 1 - next_triple(c.code), ' ', 0);
+  emit(c, construct, jump, ' ', 1 - next_triple(c.code), ' ', 0);
   return jump_triple;
 }

@@ -233,7 +233,7 @@ void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYL
   e.span = where;
   std::string text;
   if (token_code == IDENT) {
-    e.text = spelling_of(c, value.name);
+    e.text = spelling_of(c.scan, value.name);
   } else if (token_code == INTEGER) {
     text = std::to_string(value.integer);
     e.text = text;

@@ -58,8 +58,7 @@ struct Watch {
   std::vector<std::string> rules;
 };
 
-// Creates the watcher when `observer` is set.
-void start_watch(Compilation &c, unitc::CompileObserver *observer);
+// start_watch, yyparse_watched and watch_end: see compiler/compilation.h.
 
 // The parser's points. Each first catches up with the parser's stack
 // (`bottom` to `top`): states above those already reported were shifted.
@@ -79,12 +78,8 @@ void watch_syntax_error(Compilation &c, int state);
 // when `no_lookahead`.
 void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_span, bool no_lookahead);
 void watch_put_back(Compilation &c, int token_code);
-void watch_end(Compilation &c, int status);
 // The one point of the actions.
 void watch_symbols_listed(Compilation &c);
-
-// The watched parser.
-int yyparse_watched(Compilation &c, void *scanner);
 
 // For the watcher, from the grammar's tables: the grammar symbol of a
 // token code, and the state a reduction by `rule` goes to from `uncovered`.
