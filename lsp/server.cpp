@@ -47,6 +47,18 @@ Encoding negotiate_encoding(const json &params) {
   return Encoding::utf16;
 }
 
+// Markdown for hovers unless the client lists the formats it takes and
+// markdown is not among them.
+bool hover_markdown(const json &params) {
+  const json *formats = &params;
+  for (const char *key : {"capabilities", "textDocument", "hover", "contentFormat"}) {
+    if (!formats->is_object() || !formats->contains(key)) return true;
+    formats = &(*formats)[key];
+  }
+  if (!formats->is_array()) return true;
+  return std::find(formats->begin(), formats->end(), json("markdown")) != formats->end();
+}
+
 bool valid_id(const json &id) { return id.is_number_integer() || id.is_string(); }
 
 const json &member(const json &object, const char *key) {
@@ -125,6 +137,7 @@ bool Server::handle_request(const json &id, const std::string &method, const jso
 
 json Server::initialize(const json &params) {
   encoding_ = negotiate_encoding(params);
+  hover_markdown_ = hover_markdown(params);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "unitc"}, {"version", version_}}}};
 }
@@ -141,7 +154,7 @@ json Server::answer(const std::string &method, const json &params) {
   auto here = [&](const Document &d) { return d.offset(params.at("position")); };
   if (method == "textDocument/hover") {
     Document &d = document_for(params);
-    return hover(d, here(d));
+    return hover(d, here(d), hover_markdown_);
   }
   if (method == "textDocument/definition") {
     Document &d = document_for(params);

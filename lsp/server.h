@@ -41,6 +41,7 @@ class Server {
   std::string version_;
   Documents documents_;
   Encoding encoding_ = Encoding::utf16;
+  bool hover_markdown_ = true;  // the client takes markdown in hovers
   bool initialized_ = false, shut_down_ = false, exited_ = false, output_lost_ = false;
 };
 

@@ -10,7 +10,7 @@ import {
 
 export const URI = 'file:///test/program.u';
 
-export async function startServer(unitc, { encodings = ['utf-16'] } = {}) {
+export async function startServer(unitc, { encodings = ['utf-16'], textDocument = {} } = {}) {
   const child = spawn(unitc, ['--lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
   const connection = createProtocolConnection(
     new StreamMessageReader(child.stdout),
@@ -27,7 +27,7 @@ export async function startServer(unitc, { encodings = ['utf-16'] } = {}) {
   const init = await connection.sendRequest('initialize', {
     processId: process.pid,
     rootUri: null,
-    capabilities: { general: { positionEncodings: encodings } },
+    capabilities: { general: { positionEncodings: encodings }, textDocument },
   });
   await connection.sendNotification('initialized', {});
   let version = 0;

@@ -40,10 +40,30 @@ class Compiler {
     return JSON.parse(decoder.decode(this.module.HEAPU8.subarray(at, at + size)));
   }
 
-  // With `analysis`, the document carries the program's names, scopes and
-  // expression units too.
-  compile(source, { analysis = false } = {}) {
-    return this.call(this.module._unitc_compile_json, source, analysis ? 1 : 0);
+  // With `forEditor`, the instance keeps the program's names and units, so
+  // that hover, definition and occurrences below answer about it.
+  compile(source, { forEditor = false } = {}) {
+    return this.call(this.module._unitc_compile_json, source, forEditor ? 1 : 0);
+  }
+
+  // The editor's questions about the program last compiled for it, at a
+  // compiler place {line, column}: the hover {code, note, span} or null,
+  // the declaration's span or null, and the occurrences [{span,
+  // is_declaration}] of what the name there denotes on lines first..last.
+  hover({ line, column }) {
+    return this.answer(this.module._unitc_hover(line, column));
+  }
+
+  definition({ line, column }) {
+    return this.answer(this.module._unitc_definition(line, column));
+  }
+
+  occurrences({ line, column }, first, last) {
+    return this.answer(this.module._unitc_occurrences(line, column, first, last));
+  }
+
+  answer(at) {
+    return this.document(at, this.module._unitc_result_size());
   }
 
   // Runs the program with a step limit (0: none).
