@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "cli/run_command.h"
 #include "cli/status.h"
+#include "cli/trace_compile.h"
 #include "lsp/server.h"
 #include "report/json.h"
 #include "unitc/native.h"
@@ -66,7 +67,11 @@ ExitStatus with_gnu_diagnostics(ExitStatus status, const unitc::Result &r, const
 }
 
 ExitStatus print_listing(std::FILE *source, const Options &o, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout());
+  TraceWriter trace(stderr);
+  unitc::CompileOptions options;
+  if (o.trace_compile) options.observer = &trace;
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout(), options);
+  trace.finish();
   ExitStatus status = compile_status(r);
   if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
   finish(r);

@@ -32,6 +32,9 @@ const char *const help_text =
     "      --emit=c             print the program's C translation instead of the listing\n"
     "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE,\n"
     "                           and exit with status 1 (at least) when one is not a warning\n"
+    "      --trace-compile      write every step of the compilation to standard error: the tokens read,\n"
+    "                           the parser's shifts and reductions, what each reduction's action did\n"
+    "                           and each error recovery; the listing is unchanged\n"
     "      --lsp                serve the Language Server Protocol on standard input and output\n"
     "      --check              print only the diagnostics, one GNU line each, on standard output (no\n"
     "                           listing), and exit with status 1 (at least) when one is not a warning\n"
@@ -50,7 +53,7 @@ namespace {
 
 enum LongOnly {
   OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP,
-  OPT_CHECK, OPT_NATIVE, OPT_VERBOSE, OPT_EMIT,
+  OPT_CHECK, OPT_NATIVE, OPT_VERBOSE, OPT_EMIT, OPT_TRACE_COMPILE,
 };
 
 const option long_options[] = {
@@ -66,6 +69,7 @@ const option long_options[] = {
     {"native", no_argument, nullptr, OPT_NATIVE},
     {"verbose", no_argument, nullptr, OPT_VERBOSE},
     {"emit", required_argument, nullptr, OPT_EMIT},
+    {"trace-compile", no_argument, nullptr, OPT_TRACE_COMPILE},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -197,6 +201,7 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         o.mode = Options::Mode::emit_c;
         o.emit_given = true;
         break;
+      case OPT_TRACE_COMPILE: o.trace_compile = true; break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;
@@ -215,6 +220,10 @@ Parsed parse_options(int argc, char **argv, Options &o) {
     return Parsed::usage_error;
   }
   if (!check_native_options(o)) return Parsed::usage_error;
+  if (o.trace_compile && (o.mode != Options::Mode::listing || o.json_given || o.lsp_given || o.check_given)) {
+    std::fprintf(stderr, "unitc: --trace-compile goes with the listing alone (not --run, --json, --check, --emit or --lsp)\n");
+    return Parsed::usage_error;
+  }
   if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;
   if (optind < argc) o.file = argv[optind];
   if (!choose_tool_mode(o)) return Parsed::usage_error;

@@ -9,6 +9,7 @@ struct Options {
   Mode mode = Mode::listing;
   bool gnu_diagnostics = false;  // --diagnostics=gnu
   bool trace = false;            // --trace
+  bool trace_compile = false;    // --trace-compile
   std::int64_t max_steps = 0;    // --max-steps=N (0: no limit)
   std::int64_t max_cells = std::int64_t{64} << 20;  // --max-cells=N
   std::vector<int> break_lines;  // --break=LINE, in the order given

@@ -49,6 +49,18 @@ struct AnalysisRecorderDelete {
   void operator()(AnalysisRecorder *r) const;
 };
 
+// The watcher of a compilation whose events an observer asked for, and the
+// copy of the parser that calls it (both in parser/watch.h): the entry
+// point creates the watcher, runs that parser and says when the parse ended.
+struct Watch;
+struct WatchDelete {
+  void operator()(Watch *w) const;
+};
+struct Compilation;
+void start_watch(Compilation &c, unitc::CompileObserver *observer);
+int yyparse_watched(Compilation &c, void *scanner);
+void watch_end(Compilation &c, int status);
+
 struct Compilation final : TableFullReporter, ScannerClient {
   Compilation();
   Compilation(const Compilation &) = delete;
@@ -71,6 +83,8 @@ struct Compilation final : TableFullReporter, ScannerClient {
   void *parser_stacks[2] = {};
   // The analysis for editors, while one is being recorded.
   std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
+  // The watcher of an observed compilation; null otherwise.
+  std::unique_ptr<Watch, WatchDelete> watch;
 
   // A full table: "Fatal Error" at the token being read, then the triples
   // not yet listed.

@@ -125,6 +125,7 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   }
   c->scan.reader = &reader;
   if (options.analysis) start_analysis(*c);
+  start_watch(*c, options.observer);
   try {
     Closer closer{*c};
     scanner_open(c->scan);
@@ -132,7 +133,12 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
     // its PROGRAM heading still numbers its triples from 1 and knows "number".
     symbols_reset(c->symbols);
     code_reset(c->code);
-    r.status = yyparse(*c, c->scan.flex);
+    if (c->watch) {
+      r.status = yyparse_watched(*c, c->scan.flex);
+      watch_end(*c, r.status);
+    } else {
+      r.status = yyparse(*c, c->scan.flex);
+    }
     c->out.flush();
   } catch (CompilationStopped &stop) {
     r.status = stop.status;

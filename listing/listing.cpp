@@ -42,6 +42,7 @@ void Listing::write_stdout(const char *p, size_t n) {
 }
 
 void Listing::deliver(const char *p, size_t n) {
+  handed_on_ += n;
   if (stopped_) return;
   switch (target_) {
     case Target::nowhere: break;

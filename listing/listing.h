@@ -75,6 +75,8 @@ class Listing {
   void flush();
   // Drops what is buffered and sends nothing more (after a stop).
   void discard();
+  // How many bytes have been written so far, buffered ones included.
+  size_t written() const { return handed_on_ + len_; }
 
  private:
   enum class Target { nowhere, string, stdout_fd, callback };
@@ -83,6 +85,7 @@ class Listing {
   void write_stdout(const char *p, size_t n);
 
   size_t len_ = 0;  // bytes waiting in buf_
+  size_t handed_on_ = 0;  // bytes given to deliver
   Target target_ = Target::nowhere;
   bool stopped_ = false;
   std::string *string_ = nullptr;

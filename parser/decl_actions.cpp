@@ -10,6 +10,7 @@
 #include "compiler/compilation.h"
 #include "parser/actions.h"
 #include "parser/operands.h"
+#include "parser/watch.h"
 #include "symbols/symtab.h"
 
 std::string_view spelling_of(const Compilation &c, const Name &name) {
@@ -56,6 +57,7 @@ void open_main_program(Compilation &c, const YYLTYPE &construct) {
   record_program_declarations_end(c, construct.end);
   c.decl.main_entry = next_triple(c.code);
   dump_sym(c.symbols, c.out);
+  if (c.watch) watch_symbols_listed(c);
 }
 
 void finish_program(Compilation &c, const YYLTYPE &construct) {
@@ -245,6 +247,7 @@ void open_procedure_body(Compilation &c, int p, const YYLTYPE &construct) {
   }
   record_procedure_body(c, construct);
   dump_sym(c.symbols, c.out);
+  if (c.watch) watch_symbols_listed(c);
 }
 
 void end_procedure(Compilation &c, const YYLTYPE &construct) {

@@ -36,8 +36,58 @@ struct Compilation;
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "parser/watch.h"
 
 void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message);
+
+/* The parser is compiled twice: as yyparse, and with the watcher's points
+   as yyparse_watched (watched_parser.cpp), which the compilation runs when
+   an observer asks for its events. yyparse has no trace of them. */
+#ifdef UNITC_WATCHED_PARSER
+#define yyparse yyparse_watched
+
+/* Before a token is read: what the parser did since the last point; after:
+   the token. */
+template <class State>
+static int read_token(Compilation &c, const State *bottom, const State *top, YYSTYPE *value,
+                      YYLTYPE *where, void *scanner) {
+  watch_stack(c, bottom, top);
+  watch_before_token(c);
+  int code = yylex(value, where, scanner);
+  watch_token(c, code, *value, *where);
+  return code;
+}
+#define yylex(value, where, scanner) read_token(c, yyss, yyssp, value, where, scanner)
+
+/* Where a rule's location is set: before its action (`resuming` false, `n`
+   the rule) or, once an error recovery has popped what it pops, before the
+   error token is shifted into state `n`. */
+template <class State>
+static void watch_point(Compilation &c, const State *bottom, const State *top, bool resuming, int n,
+                        const YYLTYPE &where, int lookahead) {
+  if (resuming) {
+    watch_resume(c, static_cast<size_t>(top - bottom) + 1, n, where, lookahead == YYEMPTY);
+  } else {
+    watch_stack(c, bottom, top);
+    watch_reduce(c, n - 1, where);
+  }
+}
+#define WATCH_POINT(Current, Rhs) \
+  watch_point(c, yyss, yyssp, +(Rhs) == +yyerror_range, yyn, (Current), yychar)
+#define WATCH_SYNTAX_ERROR(state) watch_syntax_error(c, (state))
+#define WATCH_PUT_BACK(token) watch_put_back(c, (token))
+#else
+#define WATCH_POINT(Current, Rhs) ((void)0)
+#define WATCH_SYNTAX_ERROR(state) ((void)0)
+#define WATCH_PUT_BACK(token) ((void)0)
+#endif
+
+/* A recovery rule's lookahead put back. */
+static int put_back(Compilation &c, int token) {
+  WATCH_PUT_BACK(token);
+  (void)c;
+  return token;
+}
 
 /* A rule's location runs from its first symbol's start to its last
    symbol's end; an empty rule sits at the end of the symbol before it. */
@@ -51,6 +101,7 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
     } else {                                                      \
       (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end;     \
     }                                                             \
+    WATCH_POINT(Current, Rhs);                                    \
   } while (0)
 
 /* Grown stacks are allocated through the compilation, which frees them
@@ -137,7 +188,7 @@ program_init_marker
     ;
 program_heading
     : PROGRAM program_init_marker IDENT SEMICOLON
-    | error BEGINN                                  { yyerrok; yychar = BEGINN; }
+    | error BEGINN                                  { yyerrok; yychar = put_back(c, BEGINN); }
     | error SEMICOLON                               { yyerrok; yyclearin; }
     ;
 declarations
@@ -460,6 +511,7 @@ static std::string token_text(Compilation &c, yysymbol_kind_t kind, bool found) 
 static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, void *) {
   yysymbol_kind_t expected[YYNTOKENS];
   int n = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+  WATCH_SYNTAX_ERROR(*context->yyssp);
   std::string detail = "syntax error: unexpected " + token_text(c, yypcontext_token(context), true);
   for (int k = 0; k < n; ++k) {
     detail += k == 0 ? ", expecting " : k == n - 1 ? " or " : ", ";
@@ -469,3 +521,40 @@ static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, vo
                      *yypcontext_location(context), detail);
   return 0;
 }
+
+/* ---- The grammar described, for the watcher and its observers ---- */
+/* (once: not again in the watched parser) */
+#ifndef UNITC_WATCHED_PARSER
+
+int token_symbol(int token_code) {
+  if (token_code <= YYEOF) return YYSYMBOL_YYEOF;
+  return YYTRANSLATE(token_code);
+}
+
+/* The rules of the tables are numbered from 1 ($accept's rule); the
+   numbers given out are bison's, from 0. */
+int goto_state(int uncovered, int rule) {
+  const int lhs = yyr1[rule + 1] - YYNTOKENS;
+  const int i = yypgoto[lhs] + uncovered;
+  return 0 <= i && i <= YYLAST && yycheck[i] == uncovered ? yytable[i] : yydefgoto[lhs];
+}
+
+namespace unitc {
+
+int grammar_symbols() { return (YYNTOKENS + YYNNTS); }
+int grammar_rules() { return YYNRULES; }
+int grammar_states() { return YYNSTATES; }
+
+std::string_view grammar_symbol_name(int symbol) {
+  if (symbol < 0 || symbol >= (YYNTOKENS + YYNNTS)) return {};
+  return yysymbol_name(static_cast<yysymbol_kind_t>(symbol));
+}
+
+int state_symbol(int state) { return state >= 0 && state < YYNSTATES ? yystos[state] : -1; }
+
+int rule_left(int rule) { return rule >= 0 && rule < YYNRULES ? yyr1[rule + 1] : -1; }
+
+int rule_length(int rule) { return rule >= 0 && rule < YYNRULES ? yyr2[rule + 1] : -1; }
+
+}  // namespace unitc
+#endif

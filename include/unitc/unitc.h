@@ -403,8 +403,101 @@ struct Result {
   Analysis analysis;
 };
 
+// ---- Watching a compilation ----
+//
+// A compilation can report what it does, step by step, to an observer:
+// every token the parser reads, every shift and reduction of the LR
+// automaton, what each rule's action did to the tables, and each step of an
+// error recovery. The events come in the order they happen; replaying them
+// rebuilds the code table, the symbol table at each of its listings and the
+// diagnostics. A compilation without an observer reports nothing.
+
+enum class EventKind : std::uint8_t {
+  token,           // read: `symbol` its grammar symbol, `text`, `span`
+  shift,           // a token shifted: `state` -> `to`; `symbol`, `span` the token
+  reduce,          // rule `rule` (`symbol` its left side) pops `length` states, uncovering
+                   // `state`, and goes to `to`; `span` the construct; `text` the rule as
+                   // the grammar writes it ("expression: expression PLUS expression",
+                   // "else_part: %empty")
+  emit,            // triple `triple` appended: `code`
+  patch,           // a jump's target, operand `operand` (1 or 2) of triple `triple`, set
+                   // to `value`
+  enter,           // entry `entry->index` added to the symbol table: `entry`
+  complete,        // entry `entry->index` changed: `entry` as it is now
+  scope_open,      // a procedure's names begin at entry `value` + 1
+  scope_close,     // the procedure's names are discarded: the table ends at entry `value`
+  symbols_listed,  // the symbol table printed to the listing as it stands
+  diagnostic,      // `diagnostic`, the `value`-th of the compilation (from 0)
+  syntax_error,    // detected in `state` at token `symbol` (`span`); `value` 1 when reported
+  pop,             // recovery: `state` popped, its symbol `symbol` (`span`)
+  discard,         // recovery: the lookahead token `symbol` (`span`) skipped
+  resume,          // recovery: the error token shifted, `state` -> `to`
+  put_back,        // a recovery rule made `symbol` the lookahead again
+  end,             // the parse ended: `value` the parser's status (0 accepted)
+};
+
+// A symbol-table entry as the compiler holds it.
+struct EntryState {
+  int index = 0;
+  SymbolKind kind = SymbolKind::none;
+  std::string_view name;        // as spelled at its declaration
+  std::string_view normalized;  // as the table keeps it
+  int nesting = 0;
+  int unit = 0;     // the entry giving its unit (1: number)
+  int data[3] = {}; // procedure: first triple, formals, local cells; variable: base, size, low;
+                    // constant: value
+};
+
+// One event. Only the fields its kind names are meaningful; `text`,
+// `code`, `entry` and `diagnostic` are valid during the observer's call only.
+struct CompileEvent {
+  EventKind kind = EventKind::token;
+  int state = 0;
+  int to = 0;
+  int symbol = 0;  // a grammar symbol: see grammar_symbol_name
+  int rule = 0;
+  int length = 0;
+  int triple = 0;
+  int operand = 0;
+  int value = 0;
+  Span span;
+  std::size_t listed = 0;  // bytes of the listing written when it happened
+  std::string_view text;
+  const Triple *code = nullptr;
+  const EntryState *entry = nullptr;
+  const Diagnostic *diagnostic = nullptr;
+};
+
+class CompileObserver {
+ public:
+  virtual void event(const CompileEvent &e) = 0;
+
+ protected:
+  ~CompileObserver() = default;
+};
+
+// The grammar, for naming what the events show: a symbol's name as the
+// grammar writes it (IDENT, PLUS, expression; "end of file", "error"); the
+// symbol through which the parser enters state `state`; a rule's left side
+// and length. Out-of-range numbers give "" or -1.
+std::string_view grammar_symbol_name(int symbol);
+int state_symbol(int state);
+int rule_left(int rule);
+int rule_length(int rule);
+// What an event says, in words: "token IDENT 'x' at 3:5", "reduce rule 83
+// expression: expression PLUS expression", "emit triple 12 + M1 -11". The
+// parser's events (token to end) describe a step; the others what the
+// action of the rule reduced last did (is_parser_event tells them apart).
+std::string describe_event(const CompileEvent &e);
+bool is_parser_event(EventKind kind);
+// How many grammar symbols, rules and states there are.
+int grammar_symbols();
+int grammar_rules();
+int grammar_states();
+
 struct CompileOptions {
   bool analysis = false;  // record Result::analysis
+  CompileObserver *observer = nullptr;  // told every event of the compilation when set
 };
 
 Result compile(Source source, ListingSink sink = ListingSink::to_string(),

@@ -78,6 +78,11 @@ CASES = [
     (["--json=yes", clean], b"", 64, b"", lambda e: e.endswith(USAGE)),
     (["--trace", clean], b"", 64, b"", lambda e: e.endswith(USAGE)),
     (["--json", "--run", clean], b"", 64, b"", lambda e: e.endswith(USAGE)),
+    # --trace-compile only with the listing: its lines would mix with a run's
+    # output or a JSON document's consumers.
+    (["--trace-compile", "--run", clean], b"", 64, b"", lambda e: b"--trace-compile" in e and e.endswith(USAGE)),
+    (["--trace-compile", "--json", clean], b"", 64, b"", lambda e: b"--trace-compile" in e and e.endswith(USAGE)),
+    (["--trace-compile", clean], b"", 0, run([clean])[1], lambda e: e.startswith(b"enter 1 number") and e.endswith(b"end: input accepted\n")),
     # "--" ends the options: "-h" is then a file name, which cannot be
     # opened, so the program comes from standard input.
     (["--", "-h"], CLEAN, 0, stdin_listing, b""),

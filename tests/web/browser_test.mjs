@@ -1380,6 +1380,165 @@ async function checkDebugTabs(page) {
   });
 }
 
+// ---- Compile step by step ----
+
+const STEP_PROGRAMS = {
+  loop: `program loop;
+var i : number;
+begin
+  i := 0;
+  while i < 3 do
+    i := i + 1
+end.
+`,
+  recovery: `program oops;
+var x : number;
+begin
+  x := 1 + ;
+  x := 2
+end.
+`,
+};
+
+// The patches of `unitc --trace-compile`: [{triple, operand, value}].
+function nativePatches(source) {
+  const file = join(scratch, 'steps.u');
+  writeFileSync(file, source);
+  const r = spawnSync(args.unitc, ['--trace-compile', file], { encoding: 'utf8', maxBuffer: 1 << 28 });
+  return [...r.stderr.matchAll(/patch triple (\d+) operand (\d) to (-?\d+)/g)]
+    .map((m) => ({ triple: Number(m[1]), operand: Number(m[2]), value: Number(m[3]) }));
+}
+
+// What the step view shows.
+async function stepsView(page) {
+  return page.$eval('#view-steps', (view) => {
+    const rows = [...view.querySelectorAll('.steps-code tr')].filter((r) => r.cells.length > 1);
+    return {
+      where: view.querySelector('.steps-where')?.textContent ?? '',
+      now: view.querySelector('.steps-now')?.textContent ?? '',
+      code: rows.map((r) => ({ triple: Number(r.cells[0].textContent), opcode: r.cells[1].textContent,
+        first: r.cells[2].textContent, second: r.cells[3].textContent,
+        open: r.classList.contains('steps-open'), newest: r.classList.contains('steps-newest') })),
+      stack: [...view.querySelectorAll('.steps-stack li')].map((li) => li.textContent),
+      symbols: [...view.querySelectorAll('.steps-symbols tr')].slice(1).map((r) => r.cells[1].textContent),
+      recovery: view.querySelector('.steps-recovery')?.hidden === false
+        ? view.querySelector('.steps-recovery').textContent : null,
+      listing: view.querySelector('.steps-listing')?.textContent ?? '',
+      marked: [...document.querySelectorAll('#editor .cm-linked-span')].map((m) => m.textContent).join('\n'),
+    };
+  });
+}
+
+async function stepTo(page, what) {
+  await page.click(`#view-steps [data-step-to="${what}"]`);
+  return page.evaluate(() => window.playground.steps.lastStepMs);
+}
+
+async function checkCompileSteps(browser, url, examples) {
+  const opened = await openPage(browser, url);
+  const { page } = opened;
+  await check('stepping over a while loop shows its jump open, then patched; Back opens it again', async () => {
+    const source = STEP_PROGRAMS.loop;
+    const [patch] = nativePatches(source);
+    expect(patch && patch.operand === 2, `the native trace patches no conditional jump: ${JSON.stringify(patch)}`);
+    await load(page, source);
+    await page.click('#compile-steps');
+    let view = await stepsView(page);
+    expect(/read the token PROGRAM/.test(view.now), `the first step: ${view.now}`);
+    expect(view.marked === 'program', `the source marks '${view.marked}', not the first token`);
+    // Triple by triple up to the conditional jump: open, its target unknown.
+    for (let n = 0; n < 20 && !view.code.some((t) => t.triple === patch.triple); n++) {
+      await stepTo(page, 'emit');
+      view = await stepsView(page);
+    }
+    const jump = view.code.find((t) => t.triple === patch.triple);
+    expect(jump && jump.open && jump.second === '?' && jump.newest, `the jump when emitted: ${JSON.stringify(jump)}`);
+    await page.locator('#views-pane').screenshot({ path: join(args.shots, 'playground-steps-open-jump.png') });
+    // Reductions up to the loop's end, where the jump gets its target.
+    for (let n = 0; n < 40 && view.code.find((t) => t.triple === patch.triple).open; n++) {
+      await stepTo(page, 'reduce');
+      view = await stepsView(page);
+    }
+    const patched = view.code.find((t) => t.triple === patch.triple);
+    expect(!patched.open && patched.second === String(patch.value), `after the loop: ${JSON.stringify(patched)}, native ${patch.value}`);
+    const did = await page.$eval('#view-steps .steps-did', (ul) => ul.textContent);
+    expect(did.includes(`patch the jump in triple ${patch.triple}`), `the action's words: ${did}`);
+    expect(/loop_statement: while_head condition DO statement/.test(await page.$eval('#view-steps .steps-rule', (p) => p.textContent)),
+      'the rule shown is not the while loop\'s');
+    await page.locator('#views-pane').screenshot({ path: join(args.shots, 'playground-steps-patched.png') });
+    await stepTo(page, 'back');
+    view = await stepsView(page);
+    expect(view.code.find((t) => t.triple === patch.triple)?.open, 'Back does not open the jump again');
+    // To the end: the code is the native compiler's, the listing all of it.
+    for (let n = 0; n < 200 && !/the end/.test(view.now); n++) {
+      await stepTo(page, 'token');
+      view = await stepsView(page);
+    }
+    expect(/the program is accepted/.test(view.now), `the last step: ${view.now}`);
+    expectEqual(view.listing, native([], source), 'the listing written at the end');
+  });
+
+  await check('a syntax error: the recovery\'s pops and skipped tokens are shown and marked', async () => {
+    await load(page, STEP_PROGRAMS.recovery);
+    await page.click('#compile-steps');
+    let view = await stepsView(page);
+    for (let n = 0; n < 40 && !/popped: state/.test(view.recovery ?? ''); n++) {
+      await stepTo(page, 'token');
+      view = await stepsView(page);
+    }
+    expect(/popped: state \d+ \(PLUS\)/.test(view.recovery ?? ''), `the recovery: ${view.recovery}`);
+    expect(view.marked.includes('x := 1 +'), `the source marks '${view.marked}'`);
+    await page.screenshot({ path: join(args.shots, 'playground-steps-recovery.png') });
+    for (let n = 0; n < 20 && !(view.recovery ?? '').includes("skipped: IDENT 'x' at 5:3"); n++) {
+      await stepTo(page, 'token');
+      view = await stepsView(page);
+    }
+    expect((view.recovery ?? '').includes("skipped: IDENT 'x' at 5:3"), `no token skipped: ${view.recovery}`);
+    expect(view.marked.includes('x'), `the skipped token is not marked: '${view.marked}'`);
+  });
+
+  await check('the steps of the largest example and of a 1 MB program (figures)', async () => {
+    const largest = examples.reduce((a, b) => (b.source.length > a.source.length ? b : a));
+    const figures = [];
+    for (const [name, source] of [[`${largest.name}.u`, largest.source], ['1 MB program', statements(1000)]]) {
+      await load(page, source);
+      const started = Date.now();
+      await page.click('#compile-steps');
+      await page.waitForSelector('#view-steps .steps-where');
+      const collect = Date.now() - started;
+      const times = [];
+      for (let round = 0; round < 4; round++) {
+        for (const what of ['token', 'reduce', 'emit', 'line', 'back', 'line', 'line', 'back', 'back', 'emit']) {
+          times.push(await stepTo(page, what));
+        }
+      }
+      times.sort((a, b) => a - b);
+      const view = await stepsView(page);
+      expect(view.code.length > 0, `${name}: no code after the steps`);
+      figures.push(`${name}: recorded and first step ${collect} ms; ${times.length} steps: median `
+        + `${times[times.length >> 1].toFixed(1)} ms, 90th percentile ${times[Math.floor(times.length * 0.9)].toFixed(1)} ms, `
+        + `worst ${times[times.length - 1].toFixed(1)} ms`);
+    }
+    // Recording the events of 2 MB against compiling it plainly, in the page.
+    const timing = await page.evaluate((source) => {
+      const p = window.playground;
+      let started = performance.now();
+      p.compiler.compile(source);
+      const plain = performance.now() - started;
+      started = performance.now();
+      p.steps.start();
+      return { plain, watched: performance.now() - started, events: p.steps.log.count };
+    }, statements(2000));
+    figures.push(`2 MB program: compiled in ${timing.plain.toFixed(0)} ms, its ${timing.events} events recorded, `
+      + `read and the first step shown in ${timing.watched.toFixed(0)} ms (${(timing.watched / timing.plain).toFixed(1)} times)`);
+    for (const f of figures) console.log(`  ${f}`);
+  });
+  await check('no errors in the step-by-step page', () => {
+    expect(opened.errors.length === 0, opened.errors.join('; '));
+  });
+  await opened.close();
+}
+
 // Whether a group of checks is to run (all of them unless --only is given).
 function wanted(group) {
   return !args.only || new RegExp(args.only).test(group);
@@ -1434,6 +1593,7 @@ async function main() {
       size: () => checkSize(),
       screenshots: () => saveScreenshots(browser, url),
       'debug-screenshots': () => saveDebugScreenshots(browser, url, examples),
+      'compile-steps': () => checkCompileSteps(browser, url, examples),
       // Last: before the fix it froze the tab for minutes.
       large: () => checkLargeProgram(browser, url, examples),
     };

@@ -11,6 +11,7 @@ import { readSource, writeSource } from './fragment.js';
 import { nameFeatures } from './hover.js';
 import { Notice } from './notice.js';
 import { Runner, workerScript } from './runner.js';
+import { CompileSteps } from './steps/view.js';
 import { Tabs } from './tabs.js';
 import { CodeView } from './views/code.js';
 import { ListingView } from './views/listing.js';
@@ -79,6 +80,7 @@ class Playground {
       doc: start,
       onChange: () => {
         this.debug?.end();
+        this.steps?.end();
         this.schedule();
       },
       onCursorLine: (line) => this.codeView.highlightLine(line),
@@ -88,6 +90,7 @@ class Playground {
       onBreakpoint: (line, on) => this.debug?.breakpoint(line, on),
     });
     this.debug = new DebugControls(this);
+    this.steps = new CompileSteps(this, $('view-steps'));
     this.wireControls();
     this.refresh();
   }
@@ -110,6 +113,11 @@ class Playground {
     });
     $('run').addEventListener('click', () => this.run());
     $('stop').addEventListener('click', () => this.stop());
+    $('compile-steps').addEventListener('click', () => {
+      this.refreshIfChanged();
+      this.tabs.select('steps');
+      this.steps.start();
+    });
     document.addEventListener('keydown', (event) => {
       if (this.debug.onKey(event)) return;
       if (event.key === 'Escape' && (this.runner.running || this.debug.active)) this.stop();
@@ -160,6 +168,7 @@ class Playground {
     this.names.show(this.editor.view, this.compiler);
     $('run').disabled = false;
     $('debug').disabled = false;
+    $('compile-steps').disabled = false;
     this.scheduleAddress(source);
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';

@@ -1,0 +1,337 @@
+// The watcher: events from the parser's points and the actions' effects.
+#include "parser/watch.h"
+
+#include <string_view>
+
+
+using unitc::CompileEvent;
+using unitc::EventKind;
+
+void start_watch(Compilation &c, unitc::CompileObserver *observer) {
+  if (observer) c.watch.reset(new Watch(*observer));
+}
+
+void WatchDelete::operator()(Watch *w) const { delete w; }
+
+// The scanner's last match (flex's own accessors).
+char *yyget_text(void *scanner);
+int yyget_leng(void *scanner);
+
+namespace {
+
+// The token just read as the source spells it: the start of the scanner's
+// last match, as long as the token's span.
+std::string_view token_text(const Compilation &c, const YYLTYPE &where) {
+  int length = where.end.column - where.begin.column;
+  int matched = yyget_leng(c.scan.flex);
+  if (where.begin.line != where.end.line || length <= 0 || length > matched) return {};
+  return std::string_view(yyget_text(c.scan.flex), static_cast<size_t>(length));
+}
+
+CompileEvent event_of(const Compilation &c, EventKind kind) {
+  CompileEvent e;
+  e.kind = kind;
+  e.listed = c.out.written();
+  return e;
+}
+
+void tell(Compilation &c, const CompileEvent &e) { c.watch->observer.event(e); }
+
+unitc::EntryState entry_state(const Compilation &c, int k) {
+  const symtab_type &s = c.symbols.symtab[k];
+  unitc::EntryState e;
+  e.index = k;
+  e.kind = static_cast<unitc::SymbolKind>(s.type >= KIND_NONE && s.type <= KIND_FORMAL ? s.type : 0);
+  e.name = c.symbols.spelling[k];
+  e.normalized = std::string_view(s.name, strnlen(s.name, NAME_LENGTH));
+  e.nesting = s.nesting;
+  e.unit = s.unit;
+  e.data[0] = s.sym.var.base;
+  e.data[1] = s.sym.var.size;
+  e.data[2] = s.sym.var.low;
+  return e;
+}
+
+bool same_entry(const symtab_type &a, const symtab_type &b) {
+  return std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.nesting == b.nesting && a.type == b.type &&
+         a.unit == b.unit && a.sym.var.base == b.sym.var.base && a.sym.var.size == b.sym.var.size &&
+         a.sym.var.low == b.sym.var.low;
+}
+
+void tell_entry(Compilation &c, EventKind kind, int k) {
+  Watch &w = *c.watch;
+  w.entries[k] = c.symbols.symtab[k];
+  unitc::EntryState s = entry_state(c, k);
+  CompileEvent e = event_of(c, kind);
+  e.entry = &s;
+  e.span = c.symbols.declared[k];
+  tell(c, e);
+}
+
+// The operand that holds a jump's target (0 until it is patched): `first`
+// of a "JUMP", `second` of a conditional jump; 0 for other triples.
+int target_operand(Opcode op) {
+  if (op == Opcode::jump) return 1;
+  return op >= Opcode::jz && op <= Opcode::jnp ? 2 : 0;
+}
+
+int operand_value(const code_type &t, int operand) { return operand == 1 ? t.first : t.second; }
+
+// The triples emitted and the jumps patched since the last point. A jump
+// whose target is 0 waits for it; once it is set, that is its patch.
+void catch_up_code(Compilation &c) {
+  Watch &w = *c.watch;
+  const CodeTable &code = c.code;
+  if (code.triple < w.triples) {  // the tables were reset for a new program
+    w.triples = code.triple;
+    w.open_jumps.clear();
+  }
+  for (; w.triples < code.triple; ++w.triples) {
+    int k = w.triples;
+    const code_type &t = code.code[k];
+    unitc::Triple triple{t.opcode, unitc::Operand{t.prefix1, t.first}, unitc::Operand{t.prefix2, t.second},
+                         0, code.emitted_by[k]};
+    CompileEvent e = event_of(c, EventKind::emit);
+    e.triple = k;
+    e.code = &triple;
+    e.span = triple.span;
+    tell(c, e);
+    int operand = target_operand(t.opcode);
+    if (operand != 0 && operand_value(t, operand) == 0) w.open_jumps.emplace_back(k, operand);
+  }
+  for (size_t j = 0; j < w.open_jumps.size();) {
+    auto [k, operand] = w.open_jumps[j];
+    int value = operand_value(code.code[k], operand);
+    if (value == 0) {
+      ++j;
+      continue;
+    }
+    w.open_jumps.erase(w.open_jumps.begin() + static_cast<long>(j));
+    CompileEvent e = event_of(c, EventKind::patch);
+    e.triple = k;
+    e.operand = operand;
+    e.value = value;
+    e.span = code.emitted_by[k];
+    tell(c, e);
+  }
+}
+
+// Reports what the actions changed since the last point: new diagnostics,
+// a scope opened or closed, entries added or changed, triples emitted and
+// jumps patched. Most points find nothing changed, which a few comparisons
+// tell.
+void catch_up_symbols(Compilation &c);
+
+void catch_up_tables(Compilation &c);
+
+inline void catch_up(Compilation &c) {
+  Watch &w = *c.watch;
+  if (w.diagnostics < c.diagnostics.items.size() || w.reduced) catch_up_tables(c);
+}
+
+void catch_up_tables(Compilation &c) {
+  Watch &w = *c.watch;
+  const SymbolTable &t = c.symbols;
+  while (w.diagnostics < c.diagnostics.items.size()) {
+    CompileEvent e = event_of(c, EventKind::diagnostic);
+    e.diagnostic = &c.diagnostics.items[w.diagnostics];
+    e.span = e.diagnostic->span;
+    e.value = static_cast<int>(w.diagnostics++);
+    tell(c, e);
+  }
+  // Only actions change the tables, and one has run only after a reduction.
+  if (!w.reduced) return;
+  w.reduced = false;
+  if (t.symsize != w.size || t.nesting != w.nesting ||
+      std::memcmp(&t.symtab[1], &w.entries[1], sizeof(symtab_type) * static_cast<size_t>(t.symsize)) != 0)
+    catch_up_symbols(c);
+  if (c.code.triple != w.triples || !w.open_jumps.empty()) catch_up_code(c);
+}
+
+void catch_up_symbols(Compilation &c) {
+  Watch &w = *c.watch;
+  const SymbolTable &t = c.symbols;
+  if (t.symsize < w.size) {
+    CompileEvent e = event_of(c, EventKind::scope_close);
+    e.value = w.size = t.symsize;
+    tell(c, e);
+  }
+  if (t.nesting != w.nesting) {
+    w.nesting = t.nesting;
+    if (t.nesting == 2) {
+      CompileEvent e = event_of(c, EventKind::scope_open);
+      e.value = w.size;
+      tell(c, e);
+    }
+  }
+  if (w.entries.size() < static_cast<size_t>(t.symsize) + 1) {
+    w.entries.resize(static_cast<size_t>(t.symsize) + 1);
+  }
+  for (int k = 1; k <= t.symsize; ++k) {
+    if (k > w.size) {
+      tell_entry(c, EventKind::enter, k);
+      w.size = k;
+    } else if (!same_entry(t.symtab[k], w.entries[k])) {
+      tell_entry(c, EventKind::complete, k);
+    }
+  }
+  // Bytes that no field holds count too in the quick comparison.
+  std::memcpy(&w.entries[1], &t.symtab[1], sizeof(symtab_type) * static_cast<size_t>(t.symsize));
+}
+
+// Reports an error that the parser found without reporting it (within
+// three tokens of the last one), at the first step of its recovery.
+void detected(Compilation &c) {
+  Watch &w = *c.watch;
+  if (w.recovering) return;
+  w.recovering = true;
+  CompileEvent e = event_of(c, EventKind::syntax_error);
+  e.state = w.top();
+  e.symbol = w.token;
+  e.span = w.token_span;
+  tell(c, e);
+}
+
+// The lookahead dropped without being shifted: skipped by a recovery.
+void discarded(Compilation &c) {
+  Watch &w = *c.watch;
+  if (!w.holding) return;
+  w.holding = false;
+  CompileEvent e = event_of(c, EventKind::discard);
+  e.symbol = w.token;
+  e.span = w.token_span;
+  tell(c, e);
+}
+
+}  // namespace
+
+void watch_shift(Compilation &c, int to) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  CompileEvent e = event_of(c, EventKind::shift);
+  e.state = w.top();
+  e.to = to;
+  e.symbol = unitc::state_symbol(to);
+  e.span = w.token_span;
+  w.holding = false;
+  w.push(to, w.token_span);
+  tell(c, e);
+}
+
+void watch_before_token(Compilation &c) {
+  catch_up(c);
+  discarded(c);
+}
+
+void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where) {
+  Watch &w = *c.watch;
+  w.token = token_symbol(token_code);
+  w.token_span = where;
+  w.holding = true;
+  CompileEvent e = event_of(c, EventKind::token);
+  e.symbol = w.token;
+  e.span = where;
+  std::string text;
+  if (token_code == IDENT) {
+    e.text = spelling_of(c.scan, value.name);
+  } else if (token_code == INTEGER) {
+    text = std::to_string(value.integer);
+    e.text = text;
+  } else if (token_code > 0) {
+    e.text = token_text(c, where);
+  }
+  tell(c, e);
+}
+
+// "left: right side" from the states the rule pops, whose symbols are its
+// right side.
+static const std::string &rule_text(Watch &w, int rule, int length) {
+  if (w.rules.empty()) w.rules.resize(static_cast<size_t>(unitc::grammar_rules()));
+  std::string &text = w.rules[static_cast<size_t>(rule)];
+  if (!text.empty()) return text;
+  text = unitc::grammar_symbol_name(unitc::rule_left(rule));
+  text += ':';
+  if (length == 0) text += " %empty";
+  for (size_t k = w.depth - static_cast<size_t>(length); k < w.depth; ++k) {
+    text += ' ';
+    text += unitc::grammar_symbol_name(unitc::state_symbol(w.frames[k].state));
+  }
+  return text;
+}
+
+void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  int length = unitc::rule_length(rule);
+  CompileEvent e = event_of(c, EventKind::reduce);
+  e.text = rule_text(w, rule, length);
+  e.rule = rule;
+  e.symbol = unitc::rule_left(rule);
+  e.length = length;
+  w.depth -= static_cast<size_t>(length);
+  e.state = w.top();
+  e.to = goto_state(e.state, rule);
+  e.span = construct;
+  w.push(e.to, construct);
+  w.reduced = true;
+  tell(c, e);
+}
+
+void watch_syntax_error(Compilation &c, int state) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  w.recovering = true;
+  CompileEvent e = event_of(c, EventKind::syntax_error);
+  e.state = state;
+  e.symbol = w.token;
+  e.span = w.token_span;
+  e.value = 1;
+  tell(c, e);
+}
+
+void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_span, bool no_lookahead) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  detected(c);
+  if (no_lookahead) discarded(c);
+  while (w.depth > depth) {
+    CompileEvent e = event_of(c, EventKind::pop);
+    e.state = w.top();
+    e.symbol = unitc::state_symbol(e.state);
+    e.span = w.frames[w.depth - 1].span;
+    --w.depth;
+    tell(c, e);
+  }
+  w.recovering = false;
+  CompileEvent e = event_of(c, EventKind::resume);
+  e.state = w.top();
+  e.to = to;
+  e.symbol = unitc::state_symbol(to);
+  e.span = error_span;
+  w.push(to, error_span);
+  tell(c, e);
+}
+
+void watch_put_back(Compilation &c, int token_code) {
+  Watch &w = *c.watch;
+  catch_up(c);
+  discarded(c);
+  w.token = token_symbol(token_code);
+  w.holding = true;
+  CompileEvent e = event_of(c, EventKind::put_back);
+  e.symbol = w.token;
+  e.span = w.token_span;
+  tell(c, e);
+}
+
+void watch_end(Compilation &c, int status) {
+  catch_up(c);
+  CompileEvent e = event_of(c, EventKind::end);
+  e.value = status;
+  tell(c, e);
+}
+
+void watch_symbols_listed(Compilation &c) {
+  catch_up(c);
+  tell(c, event_of(c, EventKind::symbols_listed));
+}

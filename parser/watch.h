@@ -1,0 +1,87 @@
+// The watcher of a compilation that an observer asked to see: it turns the
+// parser's moves and the actions' effects into events (unitc::CompileEvent).
+//
+// The watched parser (yyparse_watched: the grammar compiled a second time,
+// with these points) calls it where it reads a token, reduces, detects an
+// error and resumes after one. What the actions do to the code table, the
+// symbol table and the diagnostics is found by comparing them with the
+// watcher's copy at each of those points, so that every change is
+// reported, however an action made it, and the actions need no points of
+// their own (but one: the symbol table's listing). A compilation without
+// an observer runs the plain parser, which has none of this.
+#pragma once
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compiler/compilation.h"
+#include "symbols/symtab.h"
+#include "unitc/unitc.h"
+
+struct Watch {
+  explicit Watch(unitc::CompileObserver &o) : observer(o) {}
+  unitc::CompileObserver &observer;
+  // The parser's state stack as the events have built it: each state with
+  // the place of its symbol; frames 0 to depth - 1 (frame 0 is state 0).
+  struct Frame {
+    int state;
+    YYLTYPE span;
+  };
+  std::vector<Frame> frames = std::vector<Frame>(256);
+  size_t depth = 1;
+  int top() const { return frames[depth - 1].state; }
+  void push(int state, const YYLTYPE &span) {
+    if (depth == frames.size()) frames.resize(depth * 2);
+    frames[depth++] = Frame{state, span};
+  }
+  // The symbol table as the events have shown it: entries 1..size (the
+  // vector may hold more).
+  std::vector<symtab_type> entries{1};
+  int size = 0;
+  int nesting = 1;
+  size_t diagnostics = 0;
+  int triples = 1;  // the next triple's number as reported
+  // Jumps reported with their target still 0: triple and operand.
+  std::vector<std::pair<int, int>> open_jumps;
+  // The lookahead as last read or put back, and whether the parser still
+  // holds it (neither shifted nor dropped).
+  int token = 0;
+  YYLTYPE token_span{};
+  bool holding = false;
+  // A rule was reduced (its action may have changed the tables) since the
+  // tables were last compared. Set at first: the tables hold "number".
+  bool reduced = true;
+  // Between a syntax error and the parser's resumption.
+  bool recovering = false;
+  // Each rule's text, made when it is first reduced.
+  std::vector<std::string> rules;
+};
+
+// start_watch, yyparse_watched and watch_end: see compiler/compilation.h.
+
+// The parser's points. Each first catches up with the parser's stack
+// (`bottom` to `top`): states above those already reported were shifted.
+void watch_shift(Compilation &c, int to);
+template <class State>
+void watch_stack(Compilation &c, const State *bottom, const State *top) {
+  size_t depth = static_cast<size_t>(top - bottom) + 1;
+  while (c.watch->depth < depth) watch_shift(c, bottom[c.watch->depth]);
+}
+void watch_before_token(Compilation &c);
+void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where);
+// Before the action of `rule`: `top` is the stack before the reduction.
+void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct);
+void watch_syntax_error(Compilation &c, int state);
+// A recovery about to shift the error token into state `to`, its stack now
+// `depth` states deep (what is above was popped), the lookahead discarded
+// when `no_lookahead`.
+void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_span, bool no_lookahead);
+void watch_put_back(Compilation &c, int token_code);
+// The one point of the actions.
+void watch_symbols_listed(Compilation &c);
+
+// For the watcher, from the grammar's tables: the grammar symbol of a
+// token code, and the state a reduction by `rule` goes to from `uncovered`.
+int token_symbol(int token_code);
+int goto_state(int uncovered, int rule);
