@@ -2,8 +2,8 @@
 # Usage: vim_compiler.sh UNITC EDITORS_DIR
 # `:compiler unitc` then `:make` in Vim, on a program with errors and a
 # warning: the quickfix list holds exactly its diagnostics, each with its
-# line, column and type (E or W); lines with a trailing ` [CODE]` are read
-# the same, without it. Skips (77) without Vim.
+# line, column and type (E or W) and its message without the trailing
+# ` [CODE]`; lines without a code are read the same. Skips (77) without Vim.
 set -u
 unitc=$1
 editors=$2
@@ -26,9 +26,10 @@ begin
 end.
 PROGRAM
 
-# What the quickfix list must hold: one entry per diagnostic line.
+# What the quickfix list must hold: one entry per diagnostic line, its
+# message without the code that ends it.
 expected=$(cd "$work" && "$unitc" --check faulty.u |
-  sed -E 's/^faulty\.u:([0-9]+):([0-9]+): (error|warning): (.*)$/\1|\2|\3|\4/; s/\|error\|/|E|/; s/\|warning\|/|W|/')
+  sed -E 's/ \[[A-Za-z0-9_-]+\]$//; s/^faulty\.u:([0-9]+):([0-9]+): (error|warning): (.*)$/\1|\2|\3|\4/; s/\|error\|/|E|/; s/\|warning\|/|W|/')
 if [ "$(printf '%s\n' "$expected" | wc -l)" -lt 3 ]; then
   echo "FAIL: the sample gives too few diagnostics to test with: $expected"
   exit 1
@@ -42,8 +43,8 @@ for e in getqflist()
   call add(s:lines, printf('%d|%d|%d|%s|%s', e.valid, e.lnum, e.col, toupper(e.type), e.text))
 endfor
 call writefile(s:lines, 'make.txt')
-" The same lines with a code after them, as a newer unitc may write them.
-let &l:makeprg = &l:makeprg . ' \| sed "s/$/ [E12]/"'
+" The same lines without their codes, as an older unitc writes them.
+let &l:makeprg = &l:makeprg . ' \| sed "s/ \\[[a-z-]*\\]$//"'
 silent make!
 let s:lines = []
 for e in getqflist()
