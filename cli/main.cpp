@@ -62,8 +62,16 @@ ExitStatus with_gnu_diagnostics(ExitStatus status, const unitc::Result &r, const
   return error && status == ExitStatus::ok ? ExitStatus::syntax_error : status;
 }
 
+// The compile options the command line chose.
+unitc::CompileOptions compile_options(const Options &o) {
+  unitc::CompileOptions options;
+  if (o.dimensional_units) options.units = unitc::UnitsMode::dimensional;
+  return options;
+}
+
 ExitStatus print_listing(std::FILE *source, const Options &o, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout());
+  unitc::Result r =
+      unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout(), compile_options(o));
   ExitStatus status = compile_status(r);
   if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
   finish(r);
@@ -71,10 +79,16 @@ ExitStatus print_listing(std::FILE *source, const Options &o, const std::string 
 }
 
 ExitStatus print_json(std::FILE *source, const Options &o, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string());
+  // In the dimensional mode the document also carries the analysis, whose
+  // expressions give their units' exponents.
+  unitc::CompileOptions options = compile_options(o);
+  options.analysis = o.dimensional_units;
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string(), options);
   ExitStatus status = compile_status(r);
   if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
-  std::string doc = unitc::compile_json(r);
+  unitc::JsonOptions json;
+  json.analysis = o.dimensional_units;
+  std::string doc = unitc::compile_json(r, json);
   if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
     return ExitStatus::unwritable;
@@ -85,7 +99,7 @@ ExitStatus print_json(std::FILE *source, const Options &o, const std::string &na
 
 // --run: compile without a listing, then run (see run_command.h).
 ExitStatus run_program(std::FILE *source, const Options &o, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none(), compile_options(o));
   unitc::RunOptions options;
   options.max_cells = o.max_cells;
   options.max_steps = o.max_steps;

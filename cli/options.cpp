@@ -26,6 +26,9 @@ const char *const help_text =
     "      --json               print the results as one JSON document instead of the listing\n"
     "      --diagnostics=gnu    also print each diagnostic on standard error as FILE:LINE:COLUMN: error: MESSAGE,\n"
     "                           and exit with status 1 (at least) when one is not a warning\n"
+    "      --units=MODE         how units combine: 'standard' (the default) or 'dimensional' (units\n"
+    "                           multiply and divide, m*m is m^2; comparisons are checked; the pragma\n"
+    "                           (*$units mps = m/s *) defines units in terms of others)\n"
     "      --lsp                serve the Language Server Protocol on standard input and output\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
@@ -40,7 +43,7 @@ const char *const usage_hint = "Usage: unitc [OPTION]... [FILE]\nTry 'unitc --he
 
 namespace {
 
-enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP };
+enum LongOnly { OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP, OPT_UNITS };
 
 const option long_options[] = {
     {"run", no_argument, nullptr, 'r'},
@@ -51,6 +54,7 @@ const option long_options[] = {
     {"json", no_argument, nullptr, OPT_JSON},
     {"diagnostics", required_argument, nullptr, OPT_DIAGNOSTICS},
     {"lsp", no_argument, nullptr, OPT_LSP},
+    {"units", required_argument, nullptr, OPT_UNITS},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -134,6 +138,13 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         o.gnu_diagnostics = true;
         break;
       case OPT_LSP: o.mode = Options::Mode::lsp; break;
+      case OPT_UNITS:
+        if (std::strcmp(optarg, "dimensional") != 0 && std::strcmp(optarg, "standard") != 0) {
+          std::fprintf(stderr, "unitc: invalid value '%s' for --units: 'standard' or 'dimensional'\n", optarg);
+          return Parsed::usage_error;
+        }
+        o.dimensional_units = std::strcmp(optarg, "dimensional") == 0;
+        break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;

@@ -13,6 +13,7 @@ struct Options {
   std::int64_t max_cells = std::int64_t{64} << 20;  // --max-cells=N
   std::vector<int> break_lines;  // --break=LINE, in the order given
   const char *file = nullptr;    // the source, or null for standard input
+  bool dimensional_units = false;  // --units=dimensional
   // Which options were given, for the checks of combinations.
   bool json_given = false, max_steps_given = false, max_cells_given = false;
 };

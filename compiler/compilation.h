@@ -19,6 +19,10 @@
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
 
+struct DimensionalUnits;  // parser/dimensional.h
+struct DimensionalUnitsDelete {
+  void operator()(DimensionalUnits *d) const;
+};
 struct AnalysisRecorder;  // compiler/analysis.h
 // Frees a recorder where its type is complete, so that whoever makes a
 // Compilation need not know it.
@@ -48,6 +52,8 @@ struct Compilation final : TableFullReporter, ScannerClient {
   void *parser_stacks[2] = {};
   // The analysis for editors, while one is being recorded.
   std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
+  // The dimensional units mode's state; null in the default mode.
+  std::unique_ptr<DimensionalUnits, DimensionalUnitsDelete> dims;
 
   // A full table: "Fatal Error" at the token being read, then the triples
   // not yet listed.
@@ -55,6 +61,9 @@ struct Compilation final : TableFullReporter, ScannerClient {
   // The scanner's lookup of an identifier, and its line ends.
   int lookup(std::string_view spelling, char (&normalized)[8]) override;
   void line_end(int line) override;
+  // A comment read while the scanner keeps comments' text (the dimensional
+  // mode): a units pragma among them.
+  void comment(std::string_view text, const YYLTYPE &opening) override;
 };
 
 // One compilation of the source `reader` gives, the listing going to

@@ -115,6 +115,9 @@ int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where);
 Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
                         const YYLTYPE &op, const YYLTYPE &construct);
 Operand translate_literal(Compilation &c, int value, int u);
+// The unit of a literal without a cast: number, or in the dimensional mode
+// the unit its place needs.
+int literal_unit(const Compilation &c);
 Operand cast_operand(int u, Operand operand);
 Operand subscript(Operand index);
 Operand no_subscript();
@@ -123,4 +126,6 @@ Operand no_subscript();
 Operand translate_variable(Compilation &c, Name name, Operand subscript, const YYLTYPE &place);
 // A comparison: a subtraction and the jump taken when the comparison is
 // false (target filled in later); returns the jump's number.
-int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right);
+// In the dimensional mode the units must fit (else "unmatched units" at
+// `op`, the comparison operator).
+int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right, const YYLTYPE &op);

@@ -7,6 +7,7 @@
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "parser/dimensional.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
@@ -28,9 +29,17 @@ int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
   return 1;
 }
 
+// The dimensional mode's unit of an operation.
+static int dimensional_arith(Compilation &c, Opcode opcode, int u1, int u2, const YYLTYPE &op) {
+  if (opcode == Opcode::mul || opcode == Opcode::div) return dims_product(c, u1, u2, opcode == Opcode::div);
+  return dims_fitting(c, u1, u2, op);
+}
+
 Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
                         const YYLTYPE &op, const YYLTYPE &construct) {
-  Operand v{-next_triple(c.code), check_units(c, left.unit, right.unit, op), ' '};
+  int u = c.dims ? dimensional_arith(c, opcode, left.unit, right.unit, op)
+                 : check_units(c, left.unit, right.unit, op);
+  Operand v{-next_triple(c.code), u, ' '};
   record_combined(c, left.unit, right.unit, v.unit, op, construct);
   emit(c, opcode, left.prefix, left.value, right.prefix, right.value);
   return v;
@@ -39,6 +48,12 @@ Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand rig
 // A literal or named constant: every use of a value shares its first "CON".
 Operand translate_literal(Compilation &c, int value, int u) {
   return Operand{-emit(c, Opcode::con, ' ', value, ' ', 0), u, ' '};
+}
+
+int literal_unit(const Compilation &c) { return c.dims ? UNIT_LITERAL : 1; }
+
+int variable_unit(const Compilation &c, const symtab_type &s) {
+  return c.dims && s.type == KIND_FORMAL ? UNIT_ANY : s.unit;
 }
 
 // A unit cast replaces the operand's unit without any check.
@@ -63,7 +78,7 @@ Operand translate_variable(Compilation &c, Name name, Operand index, const YYLTY
         emit_error_triple(c);
         return rejected;
       }
-      return Operand{s.sym.var.base, s.unit, cell_prefix(s)};
+      return Operand{s.sym.var.base, variable_unit(c, s), cell_prefix(s)};
     }
     if (s.sym.var.size == 0) {
       name_error(c, place, "cannot have subscript", name);
@@ -85,7 +100,8 @@ Operand translate_variable(Compilation &c, Name name, Operand index, const YYLTY
   return rejected;
 }
 
-int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right) {
+int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right, const YYLTYPE &op) {
+  if (c.dims) dims_fitting(c, left.unit, right.unit, op);
   emit(c, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
   int jump_triple = next_triple(c.code);
   emit(c, jump, ' ', 1 - next_triple(c.code), ' ', 0);
