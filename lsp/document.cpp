@@ -37,11 +37,12 @@ std::size_t Document::offset(const json &p) const {
   return text.from_lsp({coordinate(p, "line"), coordinate(p, "character")}, encoding);
 }
 
-void update(Document &document, std::string text, long long version) {
+void update(Document &document, std::string text, long long version, unitc::UnitsMode units) {
   document.text = Text(std::move(text));
   document.version = version;
   unitc::CompileOptions options;
   options.analysis = true;
+  options.units = units;
   document.result = unitc::compile(unitc::Source::bytes(document.text.str()), unitc::ListingSink::none(), options);
 }
 
