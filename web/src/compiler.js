@@ -41,9 +41,11 @@ class Compiler {
   }
 
   // With `analysis`, the document carries the program's names, scopes and
-  // expression units too.
-  compile(source, { analysis = false } = {}) {
-    return this.call(this.module._unitc_compile_json, source, analysis ? 1 : 0);
+  // expression units too; `units` is the units mode ('standard' or
+  // 'dimensional').
+  compile(source, { analysis = false, units = 'standard' } = {}) {
+    const flags = (analysis ? 1 : 0) | (units === 'dimensional' ? 2 : 0);
+    return this.call(this.module._unitc_compile_json, source, flags);
   }
 
   // Runs the program with a step limit (0: none).

@@ -37,11 +37,13 @@ unitc::Result compile_bytes(const char *source, int size, const unitc::CompileOp
 extern "C" {
 
 // Compiles `size` bytes of source; returns the compile document, with the
-// names, scopes and units of the program (its "analysis") when `analysis` is
-// not 0: the editor's hover, go to definition and highlights read them.
-EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size, int analysis) {
+// names, scopes and units of the program (its "analysis") when bit 0 of
+// `flags` is set: the editor's hover, go to definition and highlights read
+// them. Bit 1 compiles in the dimensional units mode.
+EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size, int flags) {
   unitc::CompileOptions options;
-  options.analysis = analysis != 0;
+  options.analysis = (flags & 1) != 0;
+  if (flags & 2) options.units = unitc::UnitsMode::dimensional;
   unitc::JsonOptions json;
   json.analysis = options.analysis;
   return keep(unitc::compile_json(compile_bytes(source, size, options), json));
