@@ -119,7 +119,7 @@ int main(int argc, char **argv) {
   if (o.mode == Options::Mode::lsp) return unitc::lsp::serve_stdio(UNITC_VERSION);
   std::string name;
   std::FILE *source = open_source(o, name);
-  if (source == nullptr) return exit_code(ExitStatus::parser_stack);  // as for a source that cannot be read
+  if (source == nullptr) return exit_code(ExitStatus::unopened);
   switch (o.mode) {
     case Options::Mode::json: return exit_code(print_json(source, o, name));
     case Options::Mode::run: return exit_code(run_program(source, o, name));

@@ -209,7 +209,7 @@ void AnalysisRecorder::combined(const Compilation &c, int left_unit, int right_u
   data.expressions.push_back(std::move(x));
 }
 
-void AnalysisRecorder::cast(const Compilation &c, const Operand &value, const YYLTYPE &braces,
+void AnalysisRecorder::cast(const Compilation &c, const ExprValue &value, const YYLTYPE &braces,
                             const YYLTYPE &construct) {
   unitc::ExpressionUnit x;
   x.span = construct;
@@ -219,7 +219,7 @@ void AnalysisRecorder::cast(const Compilation &c, const Operand &value, const YY
   data.expressions.push_back(std::move(x));
 }
 
-void AnalysisRecorder::parenthesized(const Compilation &c, const Operand &value,
+void AnalysisRecorder::parenthesized(const Compilation &c, const ExprValue &value,
                                      const YYLTYPE &open, const YYLTYPE &close) {
   unitc::ExpressionUnit x;
   x.span = between(open, close);
@@ -229,7 +229,7 @@ void AnalysisRecorder::parenthesized(const Compilation &c, const Operand &value,
   data.expressions.push_back(std::move(x));
 }
 
-void AnalysisRecorder::assignment(const Compilation &c, const Name &target, const Operand &value,
+void AnalysisRecorder::assignment(const Compilation &c, const Name &target, const ExprValue &value,
                                   const YYLTYPE &name, const YYLTYPE &subscript,
                                   const YYLTYPE &expression) {
   int k = target.entry;

@@ -47,11 +47,11 @@ struct AnalysisRecorder {
   void program_end(const YYLTYPE &construct);
   void combined(const Compilation &c, int left_unit, int right_unit, int unit,
                 const YYLTYPE &op, const YYLTYPE &construct);
-  void cast(const Compilation &c, const Operand &value, const YYLTYPE &braces,
+  void cast(const Compilation &c, const ExprValue &value, const YYLTYPE &braces,
             const YYLTYPE &construct);
-  void parenthesized(const Compilation &c, const Operand &value, const YYLTYPE &open,
+  void parenthesized(const Compilation &c, const ExprValue &value, const YYLTYPE &open,
                      const YYLTYPE &close);
-  void assignment(const Compilation &c, const Name &target, const Operand &value,
+  void assignment(const Compilation &c, const Name &target, const ExprValue &value,
                   const YYLTYPE &name, const YYLTYPE &subscript, const YYLTYPE &expression);
   void argument(const YYLTYPE &where);
   void call(const YYLTYPE &name, const YYLTYPE &construct);
@@ -118,19 +118,19 @@ inline void record_combined(const Compilation &c, int left_unit, int right_unit,
   if (c.analysis) c.analysis->combined(c, left_unit, right_unit, unit, op, construct);
 }
 // A unit cast (its braces at `braces`) that gave `value`.
-inline void record_cast(const Compilation &c, const Operand &value, const YYLTYPE &braces,
+inline void record_cast(const Compilation &c, const ExprValue &value, const YYLTYPE &braces,
                         const YYLTYPE &construct) {
   if (c.analysis) c.analysis->cast(c, value, braces, construct);
 }
 // A parenthesised expression.
-inline void record_parenthesized(const Compilation &c, const Operand &value, const YYLTYPE &open,
+inline void record_parenthesized(const Compilation &c, const ExprValue &value, const YYLTYPE &open,
                                  const YYLTYPE &close) {
   if (c.analysis) c.analysis->parenthesized(c, value, open, close);
 }
 // A cast of a parenthesised expression: the parentheses keep the unit of
 // the `contents`, the cast gives `value` its own.
-inline void record_parenthesized_cast(const Compilation &c, const Operand &contents,
-                                      const Operand &value, const YYLTYPE &braces,
+inline void record_parenthesized_cast(const Compilation &c, const ExprValue &contents,
+                                      const ExprValue &value, const YYLTYPE &braces,
                                       const YYLTYPE &open, const YYLTYPE &close,
                                       const YYLTYPE &construct) {
   if (!c.analysis) return;
@@ -138,7 +138,7 @@ inline void record_parenthesized_cast(const Compilation &c, const Operand &conte
   c.analysis->cast(c, value, braces, construct);
 }
 // An assignment to the name `target`, over `name` and `subscript`.
-inline void record_assignment(const Compilation &c, const Name &target, const Operand &value,
+inline void record_assignment(const Compilation &c, const Name &target, const ExprValue &value,
                               const YYLTYPE &name, const YYLTYPE &subscript,
                               const YYLTYPE &expression) {
   if (c.analysis) c.analysis->assignment(c, target, value, name, subscript, expression);

@@ -89,7 +89,7 @@ void end_procedure(Compilation &c, const YYLTYPE &construct);
 
 // ---- Statements ----
 
-void translate_assignment(Compilation &c, Name target, Operand subscript, Operand value,
+void translate_assignment(Compilation &c, Name target, ExprValue subscript, ExprValue value,
                           const YYLTYPE &place, const YYLTYPE &assign_op);
 void translate_argument(Compilation &c, Name name, const YYLTYPE &place);
 // A call, with or without an argument list.
@@ -100,7 +100,7 @@ int emit_else_jump(Compilation &c);
 int finish_else(Compilation &c, int jump);
 void finish_if(Compilation &c, int condition_jump, int false_target);
 void finish_while(Compilation &c, int loop_start, int condition_jump);
-ForHead start_for(Compilation &c, Name counter, Operand start, int direction, Operand limit,
+ForHead start_for(Compilation &c, Name counter, ExprValue start, int direction, ExprValue limit,
                   const YYLTYPE &place);
 void finish_for(Compilation &c, ForHead head);
 
@@ -112,20 +112,20 @@ void finish_for(Compilation &c, ForHead head);
 int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where);
 // An operator's triple; `op` is the operator, `construct` the whole
 // expression.
-Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
+ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprValue right,
                         const YYLTYPE &op, const YYLTYPE &construct);
-Operand translate_literal(Compilation &c, int value, int u);
+ExprValue translate_literal(Compilation &c, int value, int u);
 // The unit of a literal without a cast: number, or in the dimensional mode
 // the unit its place needs.
 int literal_unit(const Compilation &c);
-Operand cast_operand(int u, Operand operand);
-Operand subscript(Operand index);
-Operand no_subscript();
+ExprValue cast_operand(int u, ExprValue operand);
+ExprValue subscript(ExprValue index);
+ExprValue no_subscript();
 // A variable or constant used in an expression. On an error the value is
 // the name's entry number, with unit 0 and prefix 0.
-Operand translate_variable(Compilation &c, Name name, Operand subscript, const YYLTYPE &place);
+ExprValue translate_variable(Compilation &c, Name name, ExprValue subscript, const YYLTYPE &place);
 // A comparison: a subtraction and the jump taken when the comparison is
 // false (target filled in later); returns the jump's number.
 // In the dimensional mode the units must fit (else "unmatched units" at
 // `op`, the comparison operator).
-int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right, const YYLTYPE &op);
+int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op);

@@ -4,7 +4,7 @@
 // (CompileOptions::units); in the default mode none of this exists and the
 // compilation's `dims` is null.
 //
-// An expression's unit in this mode is still one integer (Operand::unit):
+// An expression's unit in this mode is still one integer (ExprValue::unit):
 // the entry of a declared unit when the product has a name, else one of
 // the values below, which no symbol-table entry can take.
 #pragma once

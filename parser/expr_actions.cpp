@@ -35,19 +35,19 @@ static int dimensional_arith(Compilation &c, Opcode opcode, int u1, int u2, cons
   return dims_fitting(c, u1, u2, op);
 }
 
-Operand translate_arith(Compilation &c, Opcode opcode, Operand left, Operand right,
+ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprValue right,
                         const YYLTYPE &op, const YYLTYPE &construct) {
   int u = c.dims ? dimensional_arith(c, opcode, left.unit, right.unit, op)
                  : check_units(c, left.unit, right.unit, op);
-  Operand v{-next_triple(c.code), u, ' '};
+  ExprValue v{-next_triple(c.code), u, ' '};
   record_combined(c, left.unit, right.unit, v.unit, op, construct);
   emit(c, opcode, left.prefix, left.value, right.prefix, right.value);
   return v;
 }
 
 // A literal or named constant: every use of a value shares its first "CON".
-Operand translate_literal(Compilation &c, int value, int u) {
-  return Operand{-emit(c, Opcode::con, ' ', value, ' ', 0), u, ' '};
+ExprValue translate_literal(Compilation &c, int value, int u) {
+  return ExprValue{-emit(c, Opcode::con, ' ', value, ' ', 0), u, ' '};
 }
 
 int literal_unit(const Compilation &c) { return c.dims ? UNIT_LITERAL : 1; }
@@ -57,20 +57,20 @@ int variable_unit(const Compilation &c, const symtab_type &s) {
 }
 
 // A unit cast replaces the operand's unit without any check.
-Operand cast_operand(int u, Operand operand) {
+ExprValue cast_operand(int u, ExprValue operand) {
   operand.unit = u;
   return operand;
 }
 
-Operand subscript(Operand index) { return Operand{index.value, 0, index.prefix}; }
+ExprValue subscript(ExprValue index) { return ExprValue{index.value, 0, index.prefix}; }
 
-Operand no_subscript() { return Operand{0, 0, 0}; }
+ExprValue no_subscript() { return ExprValue{0, 0, 0}; }
 
 // On every error path the value is the identifier's entry number, with
 // unit 0 and prefix 0 (listed as a NUL byte where it is used).
-Operand translate_variable(Compilation &c, Name name, Operand index, const YYLTYPE &place) {
+ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const YYLTYPE &place) {
   const symtab_type &s = entry_of(c, name);
-  const Operand rejected{name.entry, 0, 0};
+  const ExprValue rejected{name.entry, 0, 0};
   if (is_variable(s)) {
     if (index.value == 0) {
       if (s.sym.var.size > 0) {
@@ -78,14 +78,14 @@ Operand translate_variable(Compilation &c, Name name, Operand index, const YYLTY
         emit_error_triple(c);
         return rejected;
       }
-      return Operand{s.sym.var.base, variable_unit(c, s), cell_prefix(s)};
+      return ExprValue{s.sym.var.base, variable_unit(c, s), cell_prefix(s)};
     }
     if (s.sym.var.size == 0) {
       name_error(c, place, "cannot have subscript", name);
       emit_error_triple(c);
       return rejected;
     }
-    Operand v{-next_triple(c.code), s.unit, ' '};
+    ExprValue v{-next_triple(c.code), s.unit, ' '};
     emit(c, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.value);
     return v;
   }
@@ -100,7 +100,7 @@ Operand translate_variable(Compilation &c, Name name, Operand index, const YYLTY
   return rejected;
 }
 
-int translate_comparison(Compilation &c, Opcode jump, Operand left, Operand right, const YYLTYPE &op) {
+int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op) {
   if (c.dims) dims_fitting(c, left.unit, right.unit, op);
   emit(c, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
   int jump_triple = next_triple(c.code);

@@ -76,7 +76,7 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
   int triple;         /* a triple's number: a jump to patch, a loop's start */
   int entry;          /* a procedure's symbol-table entry */
   int direction;      /* a for loop's step, 1 or -1 */
-  Operand operand;    /* an expression, a variable, a subscript */
+  ExprValue operand;  /* an expression, a variable, a subscript */
   VarType var_type;
   ForHead for_head;
 }

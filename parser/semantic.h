@@ -19,7 +19,7 @@ struct Name {
 };
 
 // An expression's value: an operand of a triple and its unit.
-struct Operand {
+struct ExprValue {
   int value;    // a cell number, or -t for the value of triple t
   int unit;     // the index of a UNIT entry; 0 when an error left it unknown
   char prefix;  // 'M' global cell, 'S' frame cell, ' ' triple result, 0 after an error

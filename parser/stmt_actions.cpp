@@ -9,7 +9,7 @@
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
-void translate_assignment(Compilation &c, Name target, Operand subscript, Operand value,
+void translate_assignment(Compilation &c, Name target, ExprValue subscript, ExprValue value,
                           const YYLTYPE &place, const YYLTYPE &assign_op) {
   const symtab_type &s = entry_of(c, target);
   if (target.entry == 0) {
@@ -89,7 +89,7 @@ void finish_while(Compilation &c, int loop_start, int condition_jump) {
 // The counter takes the start value; then the test: limit minus counter,
 // leaving the loop once the counter has passed the limit. On a bad counter
 // the test is still emitted, with the fields the entry holds.
-ForHead start_for(Compilation &c, Name counter, Operand start, int direction, Operand limit,
+ForHead start_for(Compilation &c, Name counter, ExprValue start, int direction, ExprValue limit,
                   const YYLTYPE &place) {
   const symtab_type &s = entry_of(c, counter);
   if (c.dims && is_variable(s)) {

@@ -1,7 +1,7 @@
 // Decoding the code table: operands resolved to places, constants folded
 // into their uses, jump targets turned into pcs, and the triples that always
 // run together joined in the fused stream. This file lays out memory, finds
-// each unit's code and the places control reaches by a jump.
+// each routine's code and the places control reaches by a jump.
 #include <algorithm>
 #include <string>
 
@@ -16,8 +16,8 @@ void Decoder::decode() {
   owner_.assign(n_ + 2, -1);
   lay_out_globals();
   lay_out_constants();
-  find_units();
-  for (int u = 0; u < static_cast<int>(p_.units.size()); ++u) decode_unit(u);
+  find_routines();
+  for (int u = 0; u < static_cast<int>(p_.routines.size()); ++u) decode_routine(u);
 }
 
 void Decoder::lay_out_globals() {
@@ -43,40 +43,40 @@ void Decoder::lay_out_constants() {
   p_.fixed_cells = p_.global_cells + static_cast<std::int64_t>(p_.constants.size());
 }
 
-void Decoder::find_units() {
-  Unit main;
+void Decoder::find_routines() {
+  Routine main;
   main.first = r_.main_entry;
-  p_.units.push_back(main);
+  p_.routines.push_back(main);
   for (const Procedure &proc : r_.procedures) {
-    Unit u;
+    Routine u;
     u.procedure = &proc;
     u.first = proc.entry;
     u.num_args = proc.num_args;
     u.local_space = proc.local_space;
-    if (proc.entry >= 1 && proc.entry <= n_ && !unit_at_entry_.count(proc.entry))
-      unit_at_entry_[proc.entry] = static_cast<int>(p_.units.size());
-    p_.units.push_back(u);
+    if (proc.entry >= 1 && proc.entry <= n_ && !routine_at_entry_.count(proc.entry))
+      routine_at_entry_[proc.entry] = static_cast<int>(p_.routines.size());
+    p_.routines.push_back(u);
   }
 }
 
-int Decoder::last_of(const Unit &u) const {
+int Decoder::last_of(const Routine &u) const {
   int t = u.first;
   while (t <= n_ && at(t).opcode != Opcode::ret) ++t;
   return t;
 }
 
-void Decoder::decode_unit(int index) {
-  unit_ = index;
-  Unit &u = p_.units[index];
+void Decoder::decode_routine(int index) {
+  routine_ = index;
+  Routine &u = p_.routines[index];
   first_ = u.first;
-  std::string why = unit_problem(u);
+  std::string why = routine_problem(u);
   if (why.empty()) {
     last_ = last_of(u);
     end_ = std::min(last_, n_);
     why = overlap(u);
   }
   if (!why.empty()) {
-    // Triple 0 when the unit's first triple does not exist.
+    // Triple 0 when the routine's first triple does not exist.
     int t = first_ >= 1 && first_ <= n_ ? first_ : 0;
     u.plain_entry = static_cast<std::int32_t>(p_.plain.size());
     u.fused_entry = static_cast<std::int32_t>(p_.fused.size());
@@ -100,7 +100,7 @@ void Decoder::decode_unit(int index) {
   emit_stream(true);
 }
 
-std::string Decoder::unit_problem(const Unit &u) const {
+std::string Decoder::routine_problem(const Routine &u) const {
   const char *what = u.procedure ? "the procedure's" : "the main program's";
   if (u.first < 1 || u.first > n_)
     return std::string(what) + " code starts at triple " + std::to_string(u.first) +
@@ -109,17 +109,17 @@ std::string Decoder::unit_problem(const Unit &u) const {
   return "";
 }
 
-std::string Decoder::overlap(const Unit &u) const {
+std::string Decoder::overlap(const Routine &u) const {
   for (int t = first_; t <= end_; ++t) {
     if (owner_[t] < 0) continue;
-    const Procedure *other = p_.units[owner_[t]].procedure;
+    const Procedure *other = p_.routines[owner_[t]].procedure;
     return std::string(u.procedure ? "the procedure's" : "the main program's") + " code overlaps that of " +
            (other ? other->name : std::string("the main program")) + " at triple " + std::to_string(t);
   }
   return "";
 }
 
-void Decoder::lay_out_values(Unit &u) {
+void Decoder::lay_out_values(Routine &u) {
   std::int64_t next = u.procedure ? u.num_args + u.local_space : p_.fixed_cells;
   u.values = 0;
   for (int t = first_; t <= end_; ++t) {
@@ -142,7 +142,7 @@ void Decoder::count_uses() {
     if (o.kind() == OperandKind::value && o.value < 0 && -std::int64_t{o.value} <= n_) ++uses_[-o.value];
   };
   for (int t = first_; t <= end_; ++t) {
-    // A "_" at the unit's start continues nothing of this unit.
+    // A "_" at the routine's start continues nothing of this routine.
     if (t == first_ && at(t).opcode == Opcode::cont) continue;
     if (operand_role(r_.code, t, 1) == OperandRole::value) use(at(t).first);
     if (operand_role(r_.code, t, 2) == OperandRole::value) use(at(t).second);
@@ -167,19 +167,19 @@ void Decoder::mark_targets() {
 
 void Decoder::resolve_callees() {
   for (const EntryFixup &f : entry_fixups_) {
-    const Unit &u = p_.units[f.callee];
+    const Routine &u = p_.routines[f.callee];
     (f.fused ? p_.fused : p_.plain)[f.at].a = f.fused ? u.fused_entry : u.plain_entry;
   }
-  for (CallSite &site : p_.calls) site.frame_size = p_.units[site.callee].frame_size;
+  for (CallSite &site : p_.calls) site.frame_size = p_.routines[site.callee].frame_size;
 }
 
-bool place_of_cell(const Program &p, int unit, const Operand &o, Place &out) {
+bool place_of_cell(const Program &p, int routine, const Operand &o, Place &out) {
   if (o.kind() == OperandKind::global) {
     if (o.value < 1 || o.value > p.global_cells) return false;
     out = Place{Mode::abs, o.value - 1};
     return true;
   }
-  const Unit &u = p.units[unit];
+  const Routine &u = p.routines[routine];
   if (o.kind() != OperandKind::frame || !u.procedure || o.value < 1) return false;
   if (o.value <= u.num_args) {
     out = Place{Mode::ref, o.value - 1};

@@ -211,14 +211,14 @@ int Decoder::emit_call(int from, int t, int args) {
   int span = t - from + 2;
   int callee = 0;
   if (t + 1 <= end_ && at(t + 1).opcode == Opcode::cont && target(at(t + 1).first) != 0) {
-    auto it = unit_at_entry_.find(target(at(t + 1).first));
-    if (it != unit_at_entry_.end()) callee = it->second;
+    auto it = routine_at_entry_.find(target(at(t + 1).first));
+    if (it != routine_at_entry_.end()) callee = it->second;
   }
   if (callee == 0) {
     put(malformed(t, "'CALL' is not followed by '_' naming a procedure's entry"), from, span);
     return span;
   }
-  const Unit &u = p_.units[callee];
+  const Routine &u = p_.routines[callee];
   if (x.first.value != u.num_args || x.second.value != u.local_space) {
     put(malformed(t, "'CALL' does not match the frame of " + u.procedure->name), from, span);
     return span;

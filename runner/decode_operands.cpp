@@ -36,7 +36,7 @@ int Decoder::array(const Operand &o) {
     auto it = global_arrays_.find(o.value);
     return it == global_arrays_.end() ? -1 : it->second;
   }
-  const Unit &u = p_.units[unit_];
+  const Routine &u = p_.routines[routine_];
   if (o.kind() != OperandKind::frame || !u.procedure) return -1;
   auto it = frame_arrays_.find(o.value);
   if (it != frame_arrays_.end()) return it->second;

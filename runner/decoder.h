@@ -1,4 +1,4 @@
-// The decoder's state and steps, shared by decode.cpp (memory layout, units,
+// The decoder's state and steps, shared by decode.cpp (memory layout, routines,
 // the analysis of jumps and uses), decode_operands.cpp (operands to places),
 // decode_emit.cpp (one instruction per triple) and decode_fuse.cpp (the
 // joined instructions of the fused stream). Private to the runner.
@@ -32,15 +32,15 @@ class Decoder {
   Decoder(const Result &compiled, Program &p)
       : r_(compiled), p_(p), n_(static_cast<int>(compiled.code.size())) {}
 
-  // Decodes every unit into both streams.
+  // Decodes every routine into both streams.
   void decode();
 
-  // The callees' entry pcs and frame sizes are known once every unit is
+  // The callees' entry pcs and frame sizes are known once every routine is
   // decoded.
   void resolve_callees();
 
  private:
-  // ---- Memory layout and units (decode.cpp) ----
+  // ---- Memory layout and routines (decode.cpp) ----
 
   // The global cells, and the global arrays by their first cell.
   void lay_out_globals();
@@ -58,29 +58,29 @@ class Decoder {
   // One fixed cell per distinct constant of the whole table.
   void lay_out_constants();
 
-  // The main program (unit 0) and each procedure, and which procedure
+  // The main program (routine 0) and each procedure, and which procedure
   // begins at which triple.
-  void find_units();
+  void find_routines();
 
-  // The unit's last triple: its first "RET", or n + 1 when it has none.
-  int last_of(const Unit &u) const;
+  // The routine's last triple: its first "RET", or n + 1 when it has none.
+  int last_of(const Routine &u) const;
 
-  // Lays out a unit's values and emits its code into both streams.
-  void decode_unit(int index);
+  // Lays out a routine's values and emits its code into both streams.
+  void decode_routine(int index);
 
-  // Why a unit's code cannot be decoded at all, or "".
-  std::string unit_problem(const Unit &u) const;
+  // Why a routine's code cannot be decoded at all, or "".
+  std::string routine_problem(const Routine &u) const;
 
-  // A triple belongs to one unit only: each keeps its own place for a
+  // A triple belongs to one routine only: each keeps its own place for a
   // triple's value, which the trace and the runtime errors read. Why the
-  // unit's triples (first_ to end_) are another's, or "".
-  std::string overlap(const Unit &u) const;
+  // routine's triples (first_ to end_) are another's, or "".
+  std::string overlap(const Routine &u) const;
 
   // A cell per value triple: fixed cells in the main program, frame cells
   // after the formals and locals in a procedure.
-  void lay_out_values(Unit &u);
+  void lay_out_values(Routine &u);
 
-  // How often each triple's value is read inside the unit.
+  // How often each triple's value is read inside the routine.
   void count_uses();
 
   // The triple a jump to t reaches first: the next one that is not a "CON".
@@ -93,7 +93,7 @@ class Decoder {
   // negation.
   static int target(const Operand &o) { return o.value < 0 && o.value != INT32_MIN ? -o.value : 0; }
 
-  // Whether a jump may go to triple t: one of the unit's, and not the "_"
+  // Whether a jump may go to triple t: one of the routine's, and not the "_"
   // that carries the operand of the triple before it (that triple would
   // run, in part or whole, as it never does when compiled).
   bool lands(int t) const {
@@ -101,14 +101,14 @@ class Decoder {
   }
 
   // Triples where control arrives other than from the triple before:
-  // jump targets, the unit's entry, and the returns from calls.
+  // jump targets, the routine's entry, and the returns from calls.
   void mark_targets();
 
   // ---- Operands (decode_operands.cpp) ----
 
   const Triple &at(int t) const { return r_.code[t - 1]; }
   // An operand that names a variable's cell ("M" or "S").
-  bool cell(const Operand &o, Place &out) const { return place_of_cell(p_, unit_, o, out); }
+  bool cell(const Operand &o, Place &out) const { return place_of_cell(p_, routine_, o, out); }
 
   // An operand that is read: a variable's cell, or the value of a triple.
   // `reader` is the first triple of the instruction that reads it (0 when
@@ -151,7 +151,7 @@ class Decoder {
   // A pc field of the instruction at `at` that must name the pc of triple t.
   void patch_later(std::int32_t Instr::*field, int t);
 
-  // Emits the unit's code into the plain or the fused stream.
+  // Emits the routine's code into the plain or the fused stream.
   void emit_stream(bool fused);
 
   // Emits the instruction(s) for the triples from t; returns how many
@@ -226,7 +226,7 @@ class Decoder {
     std::int32_t Instr::*field;
     int triple;
   };
-  // A call's entry pc, filled in once every unit is decoded.
+  // A call's entry pc, filled in once every routine is decoded.
   struct EntryFixup {
     bool fused;
     std::size_t at;
@@ -237,17 +237,17 @@ class Decoder {
   Program &p_;
   int n_;
   std::map<int, int> global_arrays_;  // first cell -> array
-  std::map<int, int> frame_arrays_;   // of the unit being decoded
+  std::map<int, int> frame_arrays_;   // of the routine being decoded
   std::map<std::int32_t, std::int32_t> constant_cell_;
-  std::map<int, int> unit_at_entry_;
+  std::map<int, int> routine_at_entry_;
   std::vector<EntryFixup> entry_fixups_;
 
-  // The unit being decoded.
-  int unit_ = 0, first_ = 0, last_ = 0, end_ = 0;
+  // The routine being decoded.
+  int routine_ = 0, first_ = 0, last_ = 0, end_ = 0;
   bool frame_too_large_ = false;
   std::vector<int> uses_;
   std::vector<bool> target_;
-  std::vector<int> owner_;  // the unit each triple was decoded in, or -1
+  std::vector<int> owner_;  // the routine each triple was decoded in, or -1
 
   // The stream being emitted.
   bool fused_ = false;

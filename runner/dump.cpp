@@ -25,7 +25,7 @@ std::string stream_text(const char *title, const std::vector<Instr> &stream, boo
 
 std::string dump_program(const Program &p) {
   std::string text;
-  for (const Unit &u : p.units) {
+  for (const Routine &u : p.routines) {
     text += u.procedure ? "procedure " + u.procedure->name : std::string("main program");
     text += ": triple " + std::to_string(u.first) + ", plain pc " + std::to_string(u.plain_entry) +
             ", fused pc " + std::to_string(u.fused_entry) + ", frame " + std::to_string(u.frame_size) +

@@ -7,7 +7,7 @@
 
 namespace unitc::runner {
 
-// Each unit's entries, then both streams. A line gives the pc, the member's
+// Each routine's entries, then both streams. A line gives the pc, the member's
 // name, the first triple it stands for, its weight (counted triples), and
 // its operand fields a, b, d, x and, in the fused stream, alt:
 //

@@ -91,7 +91,7 @@ Stop run_loop(Machine &m) {
   std::size_t depth = m.depth;
   std::size_t calls_room = m.calls.size();
   std::int64_t budget = m.budget;
-  int unit = m.unit;
+  int routine = m.routine;
   std::int32_t acc = m.acc;  // the value the last instruction computed
   Fault fault = Fault::none;
   const bool tracing = m.trace != nullptr;
@@ -113,7 +113,7 @@ Stop run_loop(Machine &m) {
     ip = (next); \
     DISPATCH();  \
   } while (0)
-#define TRACE(next) trace_step(m, *traced, next, TraceView{code, c, fp, unit, depth, traced_steps})
+#define TRACE(next) trace_step(m, *traced, next, TraceView{code, c, fp, routine, depth, traced_steps})
 #define FAULT(kind)      \
   do {                   \
     fault = Fault::kind; \
@@ -236,10 +236,10 @@ L_call: {
   // Locals start at 0, and so do the values of the call's triples (which
   // compiled code always computes before reading).
   zero_cells(frame + site.num_args, site.frame_size - site.num_args);
-  calls[depth++] = CallInfo{static_cast<std::int32_t>(ip + 1 - code), unit, fp - c, top};
+  calls[depth++] = CallInfo{static_cast<std::int32_t>(ip + 1 - code), routine, fp - c, top};
   fp = frame;
   top = new_top;
-  unit = site.callee;
+  routine = site.callee;
   GO(code + ip->a);
 }
 
@@ -251,7 +251,7 @@ L_ret: {
   const CallInfo &back = calls[--depth];
   fp = c + back.base;
   top = back.top;
-  unit = back.unit;
+  routine = back.routine;
   GO(code + back.ret);
 }
 
@@ -301,7 +301,7 @@ stopped:
   m.top = top;
   m.depth = depth;
   m.budget = tracing ? m.initial_budget - traced_steps : budget;
-  m.unit = unit;
+  m.routine = routine;
   m.acc = acc;
   return Stop{fault, ip};
 

@@ -10,7 +10,7 @@ std::string operand_text(const Operand &o) {
   return text;
 }
 
-std::int32_t read_operand(const Program &p, const std::int32_t *c, const std::int32_t *fp, int unit,
+std::int32_t read_operand(const Program &p, const std::int32_t *c, const std::int32_t *fp, int routine,
                           const Operand &o) {
   if (o.kind() == OperandKind::value && o.value < 0) {
     const Triple &t = p.compiled->code[-o.value - 1];
@@ -19,7 +19,7 @@ std::int32_t read_operand(const Program &p, const std::int32_t *c, const std::in
     return place.mode == Mode::abs ? c[place.at] : fp[place.at];
   }
   Place place;
-  if (!place_of_cell(p, unit, o, place)) return 0;
+  if (!place_of_cell(p, routine, o, place)) return 0;
   switch (place.mode) {
     case Mode::abs: return c[place.at];
     case Mode::frame: return fp[place.at];

@@ -32,7 +32,7 @@ Machine::Machine(const Program &program, const RunOptions &options) : p(program)
   std::copy(p.constants.begin(), p.constants.end(), cells.begin() + p.global_cells);
 
   plain = trace != nullptr;
-  const Unit &main = p.units[0];
+  const Routine &main = p.routines[0];
   pc = plain ? main.plain_entry : main.fused_entry;
   top = p.fixed_cells;
 }

@@ -27,7 +27,7 @@ std::int64_t count_global_cells(const Result &compiled);
 // One active call: where its caller goes on, and the caller's frame.
 struct CallInfo {
   std::int32_t ret = 0;   // pc in the running stream
-  std::int32_t unit = 0;  // the caller's unit
+  std::int32_t routine = 0;  // the caller's routine
   std::int64_t base = 0;  // the caller's frame
   std::int64_t top = 0;   // the first cell above the caller's frame
 };
@@ -48,7 +48,7 @@ struct Machine {
   // Where the run stands when the dispatch loop is not running.
   bool plain = false;  // running the plain stream
   std::int32_t pc = 0;
-  int unit = 0;
+  int routine = 0;
   std::int64_t base = 0;
   std::int64_t top = 0;
   std::int64_t budget = 0;  // steps left

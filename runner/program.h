@@ -43,14 +43,14 @@ struct ArrayInfo {
 
 // A "CALL": the procedure it runs and the places of the "ARG"s before it.
 struct CallSite {
-  int callee = 0;  // a unit
+  int callee = 0;  // a routine
   int num_args = 0;
   std::int64_t frame_size = 0;  // the callee's
   std::vector<Place> args;
 };
 
-// The code of the main program (unit 0) or of one procedure.
-struct Unit {
+// The code of the main program (routine 0) or of one procedure.
+struct Routine {
   const Procedure *procedure = nullptr;  // none for the main program
   int first = 0;                         // its first triple
   int num_args = 0;
@@ -65,7 +65,7 @@ struct Program {
   const Result *compiled = nullptr;
   std::vector<Instr> plain;
   std::vector<Instr> fused;
-  std::vector<Unit> units;
+  std::vector<Routine> routines;
   std::vector<ArrayInfo> arrays;
   std::vector<CallSite> calls;
   std::vector<Divisor> divisors;  // of the "divk" instructions
@@ -84,8 +84,8 @@ struct Program {
 // become "fail" instructions: they are runtime errors when reached.
 Program decode(const Result &compiled);
 
-// Where an operand of a triple in `unit` lies; false when it names no cell
-// of that unit (a value operand is resolved through value_place).
-bool place_of_cell(const Program &p, int unit, const Operand &operand, Place &out);
+// Where an operand of a triple in `routine` lies; false when it names no cell
+// of that routine (a value operand is resolved through value_place).
+bool place_of_cell(const Program &p, int routine, const Operand &operand, Place &out);
 
 }  // namespace unitc::runner

@@ -57,7 +57,7 @@ std::string fault_message(const runner::Machine &m, Fault fault, const runner::I
       const Triple &x = p.compiled->code[ins.triple - 1];
       const runner::ArrayInfo &array = p.arrays[ins.x];
       const std::int32_t *c = m.cells.data();
-      std::int32_t index = runner::read_operand(p, c, c + m.base, m.unit, x.second);
+      std::int32_t index = runner::read_operand(p, c, c + m.base, m.routine, x.second);
       return "index " + std::to_string(index) + " is outside the array " + array.symbol->name + "[" +
              std::to_string(array.low) + ".." +
              std::to_string(std::int64_t{array.low} + array.size - 1) + "]";
@@ -97,7 +97,7 @@ std::string too_many_cells(const Program &p) {
   };
   if (p.fixed_cells > CELL_INDEX_LIMIT)
     return "the global variables, the constants and the main program's values need " + beyond(p.fixed_cells);
-  for (const Unit &u : p.units)
+  for (const Routine &u : p.routines)
     if (u.procedure && u.frame_size > CELL_INDEX_LIMIT)
       return "a call of " + u.procedure->name + " needs " + beyond(u.frame_size);
   return "";

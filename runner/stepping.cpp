@@ -30,14 +30,14 @@ Debugger::Run::Run(const Result &compiled_, const RunOptions &options_) : compil
   quiet.trace = nullptr;
   machine = std::make_unique<runner::Machine>(*program, quiet);
   machine->plain = true;
-  machine->pc = program->units[0].plain_entry;
+  machine->pc = program->routines[0].plain_entry;
   seen.resize(1);
   int n = static_cast<int>(compiled.code.size());
-  for (const runner::Unit &u : program->units) {
+  for (const runner::Routine &u : program->routines) {
     std::vector<int> values;
     for (int t = u.first; t >= 1 && t <= n && compiled.code[t - 1].opcode != Opcode::ret; ++t)
       if (runner::keeps_value(compiled.code[t - 1].opcode)) values.push_back(t);
-    unit_values.push_back(std::move(values));
+    routine_values.push_back(std::move(values));
   }
   describe(Reason::start);
 }
@@ -111,7 +111,7 @@ bool Debugger::Run::step() {
   const Instr *next = finished ? nullptr : &plain[m.pc];
   const std::int32_t *c = m.cells.data();
   state.last_step = runner::trace_line(
-      m, ran, next, runner::TraceView{plain.data(), c, c + m.base, m.unit, m.depth, steps});
+      m, ran, next, runner::TraceView{plain.data(), c, c + m.base, m.routine, m.depth, steps});
   if (options.trace) options.trace(state.last_step);
   previous = ran.triple;
   if (finished) {

@@ -55,8 +55,8 @@ struct Debugger::Run {
   // For each active frame (0: the main program), the value triples seen to
   // run in it one at a time.
   std::vector<std::set<int>> seen;
-  // Each unit's value triples, in order.
-  std::vector<std::vector<int>> unit_values;
+  // Each routine's value triples, in order.
+  std::vector<std::vector<int>> routine_values;
 
   // ---- Moving the run (stepping.cpp) ----
 

@@ -10,15 +10,15 @@ namespace {
 
 // Where one activation's state lies.
 struct Activation {
-  int unit = 0;
+  int routine = 0;
   std::int64_t base = 0;  // its frame's first cell
   std::int32_t pc = 0;    // where it stands in the plain stream
 };
 
 Activation activation(const runner::Machine &m, std::size_t k) {
-  if (k == m.depth) return {m.unit, m.base, m.pc};
+  if (k == m.depth) return {m.routine, m.base, m.pc};
   const runner::CallInfo &call = m.calls[k];
-  return {call.unit, call.base, call.ret - 1};  // the "CALL" it waits on
+  return {call.routine, call.base, call.ret - 1};  // the "CALL" it waits on
 }
 
 // The variable of `symbols` (of kind variable) whose cells hold the cell
@@ -58,7 +58,7 @@ class Describer {
       // Cells start at 0 in every activation: one that is not 0 has been written.
       if (v != 0 || seen.count(t)) f.values.push_back({t, v});
     }
-    const Procedure *proc = p_.units[a.unit].procedure;
+    const Procedure *proc = p_.routines[a.routine].procedure;
     if (!proc) return f;
     f.procedure = proc->name;
     for (const Symbol &s : proc->frame) {
@@ -84,7 +84,7 @@ class Describer {
     // A local of an active call: the one whose frame holds the cell.
     for (std::size_t k = 1; k <= m_.depth; ++k) {
       Activation a = activation(m_, k);
-      const Procedure *proc = p_.units[a.unit].procedure;
+      const Procedure *proc = p_.routines[a.routine].procedure;
       std::int64_t at = bound - a.base;
       if (!proc || at < 0 || at >= proc->num_args + proc->local_space) continue;
       f.frame = static_cast<int>(k);
@@ -141,8 +141,8 @@ void Debugger::Run::describe(DebugState::Reason reason) {
   Describer describer(compiled, *program, m);
   static const std::set<int> none;
   for (std::size_t k = 0; k <= m.depth; ++k) {
-    int unit = activation(m, k).unit;
-    s.frames.push_back(describer.frame(k, k < seen.size() ? seen[k] : none, unit_values[unit]));
+    int routine = activation(m, k).routine;
+    s.frames.push_back(describer.frame(k, k < seen.size() ? seen[k] : none, routine_values[routine]));
   }
 }
 

@@ -20,7 +20,7 @@ const Triple &triple_at(const Machine &m, int t) { return m.p.compiled->code[t -
 std::string effect(const Machine &m, const Instr &ins, const Instr *next, const TraceView &v) {
   int t = ins.triple;
   const Triple &x = triple_at(m, t);
-  auto read = [&](const Operand &o) { return read_operand(m.p, v.c, v.fp, v.unit, o); };
+  auto read = [&](const Operand &o) { return read_operand(m.p, v.c, v.fp, v.routine, o); };
   auto value_of = [&](const Operand &o) { return std::to_string(read(o)); };
   const OpcodeInfo &info = opcode_info(x.opcode);
   if (info.yields) return "= " + value_of(Operand{' ', -t});
@@ -39,7 +39,7 @@ std::string effect(const Machine &m, const Instr &ins, const Instr *next, const 
       return array.symbol->name + "[" + std::to_string(index) + "] = " + std::to_string(first[k]);
     }
     case Opcode::call:
-      return "call " + m.p.units[v.unit].procedure->name + ", depth " + std::to_string(v.depth);
+      return "call " + m.p.routines[v.routine].procedure->name + ", depth " + std::to_string(v.depth);
     case Opcode::ret:
       return next ? "return to " + std::to_string(next->triple) : "end";
     default:

@@ -13,7 +13,7 @@ struct TraceView {
   const Instr *code;        // the running stream
   const std::int32_t *c;    // the cells
   const std::int32_t *fp;   // the running call's frame
-  int unit;                 // the running unit
+  int routine;                 // the running routine
   std::size_t depth;        // calls active
   std::int64_t step;        // steps executed, this one included
 };

@@ -83,7 +83,7 @@ TEST(Decode, JoinsAndOperandForms) {
     unitc::Result compiled = runtest::compile(source);
     ASSERT_TRUE(compiled.runnable) << source;
     unitc::runner::Program p = unitc::runner::decode(compiled);
-    const unitc::runner::Unit &u = p.units[in_procedure ? 1 : 0];
+    const unitc::runner::Routine &u = p.routines[in_procedure ? 1 : 0];
     EXPECT_EQ(names(p.plain, u.plain_entry), c.plain) << unitc::runner::dump_program(p);
     EXPECT_EQ(names(p.fused, u.fused_entry), c.fused) << unitc::runner::dump_program(p);
   }
