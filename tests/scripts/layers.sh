@@ -25,9 +25,11 @@ check listing  compiler/ parser/ grammar.hpp scanner/ symbols/ codegen/ runner/ 
 check symbols  compiler/ parser/ grammar.hpp scanner/ codegen/ runner/ report/ cli/
 check codegen  compiler/ parser/ grammar.hpp scanner/ symbols/ runner/ report/ cli/
 check scanner  compiler/ parser/actions symbols/ codegen/ runner/ report/ cli/
+# The algebra of units and the pragma's reader know nothing of the compiler.
+check units    listing/ compiler/ parser/ grammar.hpp scanner/ symbols/ codegen/ runner/ report/ cli/
 
 # The check must see the sources it checks.
-for folder in listing symbols codegen scanner; do
+for folder in listing symbols codegen scanner units; do
   ls "$root/$folder"/*.cpp >/dev/null 2>&1 || { echo "FAIL: no sources in $root/$folder"; failed=1; }
 done
 [ $failed = 0 ] && echo "the core's layers hold"
