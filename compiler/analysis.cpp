@@ -238,7 +238,9 @@ void AnalysisRecorder::assignment(const Compilation &c, const Name &target, cons
   a.value = expression;
   const symtab_type &s = c.symbols.symtab[k];
   if (k > 0 && (s.type == KIND_VAR || s.type == KIND_FORMAL)) a.target_unit = unit_name(c, s.unit);
-  a.value_unit = unit_name(c, value.unit);
+  // In the dimensional mode a literal takes the unit of the variable.
+  bool literal = c.dims && value.unit == UNIT_LITERAL && !a.target_unit.empty();
+  a.value_unit = literal ? a.target_unit : unit_name(c, value.unit);
   data.assignments.push_back(std::move(a));
 }
 

@@ -78,6 +78,8 @@ const Case CASES[] = {
      "m", "", "m", "11:10 unmatched units: m and number"},
     {"a literal takes the unit of its place in a sum", "", "d := d + 5",
      "m", "", "m", ""},
+    {"a literal assigned takes the variable's unit", "", "v := 0",
+     "number", "", "mps", ""},
     {"a literal is a pure number in a product", "", "d := 2 * d % 7",
      "m", "", "m", ""},
     {"one over a time is a frequency", "", "f := 1 / t",
