@@ -176,6 +176,19 @@ TEST(Dimensional, PragmaFaultsAtTheirPlaces) {
   }
 }
 
+// A pragma is found wherever the reads of the source fall: its "(*" and
+// "$" on either side of the first read's end, or together.
+TEST(Dimensional, PragmaAcrossTheEndOfARead) {
+  const std::string head = "program p;\nunits m, s, mps;\n";
+  const std::string rest = "(*$units mps = m/s *)\nvar d : m; t : s; v : mps;\nbegin v := d / t end.\n";
+  for (size_t dollar = 8188; dollar <= 8196; ++dollar) {
+    SCOPED_TRACE(dollar);
+    std::string source = head + std::string(dollar - 2 - head.size(), ' ') + rest;
+    ASSERT_EQ(source.find('$'), dollar);
+    EXPECT_EQ(diagnostics_of(compile_in(UnitsMode::dimensional, source)), "");
+  }
+}
+
 // The units of a procedure's pragma end with the procedure; a product
 // inside it takes the first declared unit that fits.
 TEST(Dimensional, ProcedureUnitsEndWithTheProcedure) {
