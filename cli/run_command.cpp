@@ -79,6 +79,25 @@ ExitStatus print_values(const unitc::RunResult &r) {
   return ExitStatus::unwritable;
 }
 
+// Where each --break line takes effect: a note for a line that moved to
+// the next line with code; false (after a message) when one lies past the
+// end of the program.
+bool place_breaks(const unitc::Result &compiled, std::string_view name, const std::vector<int> &lines) {
+  int n = static_cast<int>(name.size());
+  for (int line : lines) {
+    unitc::BreakpointPlace place = unitc::place_breakpoint(compiled, line);
+    if (place.kind == unitc::BreakpointPlace::Kind::none) {
+      std::fprintf(stderr, "%.*s:%d: --break: past the end of the program (its last line with code is %d)\n", n,
+                   name.data(), line, place.last_line);
+      return false;
+    }
+    if (place.moved())
+      std::fprintf(stderr, "%.*s:%d: note: no code on this line; the breakpoint is at line %d\n", n, name.data(),
+                   line, place.line);
+  }
+  return true;
+}
+
 }  // namespace
 
 ExitStatus run_command(const unitc::Result &compiled, std::string_view display_name, unitc::RunOptions options,
@@ -88,6 +107,7 @@ ExitStatus run_command(const unitc::Result &compiled, std::string_view display_n
     return compiled.status != 0 ? compile_status(compiled) : ExitStatus::syntax_error;
   }
   print_gnu_diagnostics(stderr, display_name, compiled.diagnostics);
+  if (!place_breaks(compiled, display_name, break_lines)) return ExitStatus::usage;
   TraceWriter writer;
   if (trace) options.trace = [&writer](std::string_view line) { writer.add(line); };
   unitc::RunResult r = break_lines.empty() ? unitc::run(compiled, options)

@@ -10,7 +10,8 @@ int redundant(CodeTable &t, Opcode opcode, int first, int /*second*/) {
   return 0;
 }
 
-int emit(CodeTable &t, Opcode opcode, int prefix1, int first, int prefix2, int second) {
+int emit(CodeTable &t, const unitc::Span &construct, Opcode opcode, int prefix1, int first, int prefix2,
+         int second) {
   int shared = redundant(t, opcode, first, second);
   if (shared > 0) return shared;
   if (t.triple >= CODE_SIZE) {
@@ -19,7 +20,7 @@ int emit(CodeTable &t, Opcode opcode, int prefix1, int first, int prefix2, int s
   }
   int k = t.triple++;
   t.code[k] = code_type{opcode, static_cast<char>(prefix1), static_cast<char>(prefix2), first, second};
-  t.emitted_by[k] = t.construct ? *t.construct : unitc::Span{};
+  t.emitted_by[k] = construct;
   return k;
 }
 

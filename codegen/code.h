@@ -40,9 +40,6 @@ struct CodeTable {
   // until then), and the construct whose translation emitted it.
   int listed_line[CODE_SIZE] = {};
   unitc::Span emitted_by[CODE_SIZE] = {};
-  // The construct being translated, recorded with each triple emitted (the
-  // parser points it at the rule it is reducing); none when null.
-  const unitc::Span *construct = nullptr;
   // Told when a triple does not fit ("code table is too large").
   TableFullReporter *full = nullptr;
 };
@@ -50,10 +47,13 @@ struct CodeTable {
 // The number the next triple will receive.
 inline int next_triple(const CodeTable &t) { return t.triple; }
 
-// Appends a triple and returns its number. A "CON" of a value already
-// pooled is not emitted again: the existing triple's number is returned.
-// When the table is full, reports through `full` and returns CODE_SIZE.
-int emit(CodeTable &t, Opcode opcode, int prefix1, int first, int prefix2, int second);
+// Appends a triple emitted for `construct` (the place of the grammar rule
+// whose action asks for it) and returns its number. A "CON" of a value
+// already pooled is not emitted again: the existing triple's number is
+// returned. When the table is full, reports through `full` and returns
+// CODE_SIZE.
+int emit(CodeTable &t, const unitc::Span &construct, Opcode opcode, int prefix1, int first, int prefix2,
+         int second);
 // For a "CON" request: the triple that already yields `first`, or 0 (and the
 // value is pooled under the next triple's number while the pool has room).
 // Any other opcode: 0.

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "parser/dimensional.h"
+#include "compiler/dimensional.h"
 #include "symbols/symtab.h"
 
 using unitc::Span;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "compiler/compilation.h"
-#include "parser/semantic.h"
+#include "scanner/semantic.h"
 #include "unitc/unitc.h"
 
 // The recorder: its state, and what each hook records.

@@ -4,7 +4,7 @@
 #include "codegen/listing.h"
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
-#include "parser/dimensional.h"
+#include "compiler/dimensional.h"
 
 using unitc::DiagnosticKind;
 

@@ -9,20 +9,43 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "codegen/code.h"
-#include "grammar.hpp"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
-#include "parser/actions.h"
 #include "scanner/scanner.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
 
-struct DimensionalUnits;  // parser/dimensional.h
+struct DimensionalUnits;  // compiler/dimensional.h
 struct DimensionalUnitsDelete {
   void operator()(DimensionalUnits *d) const;
 };
+// What the declaration actions remember between the rules of a construct.
+struct Declarations {
+  // First entry of the variable group being declared; the group is the
+  // entries from here to symsize.
+  int var_start = 0;
+  // The constant being declared; 0 when its name was not entered, so that
+  // the actions completing it store nothing.
+  int const_entry = 0;
+  // Whether the procedure being declared got an entry. A rejected one is
+  // still parsed in full, but records nothing in any procedure entry.
+  bool proc_entered = false;
+  // Table size to cut back to when the procedure ends.
+  int scope_cut = 0;
+  // `proc` as it was before a rejected procedure's heading.
+  int proc_before_rejected = 0;
+  // The first triple of the main program's code; 0 until its body opens.
+  int main_entry = 0;
+  // The lines of the PROGRAM keyword and of the heading being declared.
+  int program_line = 0;
+  int heading_line = 0;
+  // Each entered procedure as its body opened: its entry and its frame.
+  std::vector<unitc::Procedure> procedures;
+};
+
 struct AnalysisRecorder;  // compiler/analysis.h
 // Frees a recorder where its type is complete, so that whoever makes a
 // Compilation need not know it.

@@ -5,7 +5,7 @@
 
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
-#include "parser/dimensional.h"
+#include "compiler/dimensional.h"
 
 namespace {
 
@@ -53,7 +53,9 @@ void collect_results(const Compilation &c, unitc::Result &r) {
     r.code.push_back(unitc::Triple{k.opcode, operand(k.prefix1, k.first), operand(k.prefix2, k.second),
                                    code.listed_line[t], code.emitted_by[t]});
   }
+  triple_lines(r.code);
   r.main_entry = c.decl.main_entry;
+  r.program_line = c.decl.program_line;
   for (int k = 1; k <= c.symbols.symsize; ++k) r.globals.push_back(symbol_of(c.symbols, k));
   r.procedures = c.decl.procedures;
   r.diagnostics = c.diagnostics.items;
@@ -102,6 +104,7 @@ void remember_procedure(Compilation &c, int p) {
   pr.entry = e.base;
   pr.num_args = e.num_args;
   pr.local_space = e.local_space;
+  pr.line = c.decl.heading_line;
   for (int k = p + 1; k <= t.symsize; ++k) pr.frame.push_back(symbol_of(t, k));
   c.decl.procedures.push_back(std::move(pr));
 }
@@ -126,7 +129,8 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
     scanner_open(c->scan);
     // The tables are ready before the first token, so a source that lacks
     // its PROGRAM heading still numbers its triples from 1 and knows "number".
-    basicinit(*c);
+    symbols_reset(c->symbols);
+    code_reset(c->code);
     r.status = yyparse(*c, c->scan.flex);
     c->out.flush();
   } catch (CompilationStopped &stop) {

@@ -2,8 +2,8 @@
 // unit of each assignment's right-hand side as an inlay hint.
 #include <algorithm>
 
-#include "lsp/features.h"
-#include "lsp/names.h"
+#include "features.h"
+#include "names.h"
 
 namespace unitc::lsp {
 

@@ -2,8 +2,8 @@
 // and the formals of the procedure being called.
 #include <algorithm>
 
-#include "lsp/features.h"
-#include "lsp/names.h"
+#include "features.h"
+#include "names.h"
 
 namespace unitc::lsp {
 

@@ -1,9 +1,9 @@
-#include "lsp/document.h"
+#include "document.h"
 
 #include <climits>
 #include <cstdint>
 
-#include "lsp/errors.h"
+#include "errors.h"
 
 namespace unitc::lsp {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lsp/text.h"
+#include "text.h"
 #include "unitc/unitc.h"
 
 namespace unitc::lsp {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "lsp/document.h"
+#include "document.h"
 
 namespace unitc::lsp {
 

@@ -2,8 +2,8 @@
 // parentheses, the unit of that expression.
 #include <algorithm>
 
-#include "lsp/features.h"
-#include "lsp/names.h"
+#include "features.h"
+#include "names.h"
 
 namespace unitc::lsp {
 

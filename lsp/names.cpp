@@ -1,4 +1,4 @@
-#include "lsp/names.h"
+#include "names.h"
 
 #include <algorithm>
 #include <cstdint>

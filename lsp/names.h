@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lsp/document.h"
+#include "document.h"
 
 namespace unitc::lsp {
 

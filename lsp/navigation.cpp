@@ -2,9 +2,9 @@
 // renaming it everywhere it denotes the same entry.
 #include <map>
 
-#include "lsp/features.h"
-#include "lsp/names.h"
-#include "lsp/errors.h"
+#include "features.h"
+#include "names.h"
+#include "errors.h"
 
 namespace unitc::lsp {
 

@@ -1,8 +1,8 @@
 // The document's outline (its declarations, procedures with their own)
 // and semantic tokens that tell units, constants, variables, formals and
 // procedures apart.
-#include "lsp/features.h"
-#include "lsp/names.h"
+#include "features.h"
+#include "names.h"
 
 namespace unitc::lsp {
 

@@ -1,8 +1,8 @@
-#include "lsp/server.h"
+#include "server.h"
 
 #include <algorithm>
 
-#include "lsp/features.h"
+#include "features.h"
 
 namespace unitc::lsp {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "lsp/document.h"
-#include "lsp/errors.h"
-#include "lsp/transport.h"
+#include "document.h"
+#include "errors.h"
+#include "transport.h"
 
 namespace unitc::lsp {
 

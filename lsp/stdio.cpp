@@ -2,7 +2,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "lsp/server.h"
+#include "server.h"
 
 namespace unitc::lsp {
 

@@ -1,4 +1,4 @@
-#include "lsp/text.h"
+#include "text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "lsp/transport.h"
+#include "transport.h"
 
 #include <algorithm>
 #include <cctype>

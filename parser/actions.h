@@ -6,34 +6,11 @@
 // diagnostics point at.
 #pragma once
 #include <string_view>
-#include <vector>
 
 #include "codegen/code.h"
-#include "parser/semantic.h"
+#include "compiler/compilation.h"
+#include "scanner/semantic.h"
 #include "unitc/unitc.h"
-
-struct Compilation;
-
-// What the declaration actions remember between the rules of a construct.
-struct Declarations {
-  // First entry of the variable group being declared; the group is the
-  // entries from here to symsize.
-  int var_start = 0;
-  // The constant being declared; 0 when its name was not entered, so that
-  // the actions completing it store nothing.
-  int const_entry = 0;
-  // Whether the procedure being declared got an entry. A rejected one is
-  // still parsed in full, but records nothing in any procedure entry.
-  bool proc_entered = false;
-  // Table size to cut back to when the procedure ends.
-  int scope_cut = 0;
-  // `proc` as it was before a rejected procedure's heading.
-  int proc_before_rejected = 0;
-  // The first triple of the main program's code; 0 until its body opens.
-  int main_entry = 0;
-  // Each entered procedure as its body opened: its entry and its frame.
-  std::vector<unitc::Procedure> procedures;
-};
 
 // ---- Messages ----
 
@@ -49,6 +26,8 @@ void name_error(Compilation &c, const YYLTYPE &where, std::string_view message, 
 // Resets the tables for a new program (the symbol table holds only
 // "number", the code table nothing).
 void basicinit(Compilation &c);
+// The same at the PROGRAM keyword (at `keyword`), whose line is kept.
+void open_program(Compilation &c, const YYLTYPE &keyword);
 // Before the main program's statements: the symbol-table listing.
 void open_main_program(Compilation &c, const YYLTYPE &construct);
 // End of the program: the success line, the final "RET" and both listings
@@ -90,19 +69,19 @@ void end_procedure(Compilation &c, const YYLTYPE &construct);
 // ---- Statements ----
 
 void translate_assignment(Compilation &c, Name target, ExprValue subscript, ExprValue value,
-                          const YYLTYPE &place, const YYLTYPE &assign_op);
+                          const YYLTYPE &place, const YYLTYPE &assign_op, const YYLTYPE &construct);
 void translate_argument(Compilation &c, Name name, const YYLTYPE &place);
 // A call, with or without an argument list.
 void translate_call(Compilation &c, Name name, const YYLTYPE &place, const YYLTYPE &construct);
 // If: the "JUMP" over the else-branch (returns its number), the end of the
 // else-branch (returns the else-branch's first triple), the end of the if.
-int emit_else_jump(Compilation &c);
+int emit_else_jump(Compilation &c, const YYLTYPE &construct);
 int finish_else(Compilation &c, int jump);
 void finish_if(Compilation &c, int condition_jump, int false_target);
-void finish_while(Compilation &c, int loop_start, int condition_jump);
+void finish_while(Compilation &c, int loop_start, int condition_jump, const YYLTYPE &construct);
 ForHead start_for(Compilation &c, Name counter, ExprValue start, int direction, ExprValue limit,
-                  const YYLTYPE &place);
-void finish_for(Compilation &c, ForHead head);
+                  const YYLTYPE &place, const YYLTYPE &construct);
+void finish_for(Compilation &c, ForHead head, const YYLTYPE &construct);
 
 // ---- Expressions, conditions and units ----
 
@@ -114,7 +93,7 @@ int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where);
 // expression.
 ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprValue right,
                         const YYLTYPE &op, const YYLTYPE &construct);
-ExprValue translate_literal(Compilation &c, int value, int u);
+ExprValue translate_literal(Compilation &c, int value, int u, const YYLTYPE &construct);
 // The unit of a literal without a cast: number, or in the dimensional mode
 // the unit its place needs.
 int literal_unit(const Compilation &c);
@@ -123,9 +102,11 @@ ExprValue subscript(ExprValue index);
 ExprValue no_subscript();
 // A variable or constant used in an expression. On an error the value is
 // the name's entry number, with unit 0 and prefix 0.
-ExprValue translate_variable(Compilation &c, Name name, ExprValue subscript, const YYLTYPE &place);
+ExprValue translate_variable(Compilation &c, Name name, ExprValue subscript, const YYLTYPE &place,
+                             const YYLTYPE &construct);
 // A comparison: a subtraction and the jump taken when the comparison is
 // false (target filled in later); returns the jump's number.
 // In the dimensional mode the units must fit (else "unmatched units" at
 // `op`, the comparison operator).
-int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op);
+int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op,
+                         const YYLTYPE &construct);

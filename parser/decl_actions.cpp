@@ -9,7 +9,7 @@
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
-#include "parser/dimensional.h"
+#include "compiler/dimensional.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
@@ -48,6 +48,11 @@ void basicinit(Compilation &c) {
   record_program_heading(c);
 }
 
+void open_program(Compilation &c, const YYLTYPE &keyword) {
+  basicinit(c);
+  c.decl.program_line = keyword.begin.line;
+}
+
 void open_main_program(Compilation &c, const YYLTYPE &construct) {
   record_program_declarations_end(c, construct.end);
   c.decl.main_entry = next_triple(c.code);
@@ -57,7 +62,7 @@ void open_main_program(Compilation &c, const YYLTYPE &construct) {
 
 void finish_program(Compilation &c, const YYLTYPE &construct) {
   c.out.str("\n success \n");
-  emit(c, Opcode::ret, ' ', 0, ' ', 0);
+  emit(c, construct, Opcode::ret, ' ', 0, ' ', 0);
   record_program_end(c, construct);
   dumpcode(c.code, c.out, c.scan.line);
   c.code.showStart = 1;
@@ -211,6 +216,7 @@ void begin_procedure(Compilation &c, const YYLTYPE &construct) {
 int declare_procedure(Compilation &c, Name name, const YYLTYPE &place) {
   SymbolTable &t = c.symbols;
   Declarations &d = c.decl;
+  d.heading_line = place.begin.line;
   t.nesting = 2;
   if (name.entry == 0) {
     int before = t.symsize;
@@ -250,7 +256,7 @@ void open_procedure_body(Compilation &c, int p, const YYLTYPE &construct) {
 void end_procedure(Compilation &c, const YYLTYPE &construct) {
   record_procedure_end(c, construct);
   SymbolTable &t = c.symbols;
-  emit(c, Opcode::ret, ' ', 0, ' ', 0);
+  emit(c, construct, Opcode::ret, ' ', 0, ' ', 0);
   t.symsize = c.decl.scope_cut;  // formals and locals are discarded
   if (c.dims) dims_scope_end(c, t.symsize);
   t.nesting = 1;

@@ -7,7 +7,7 @@
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
-#include "parser/dimensional.h"
+#include "compiler/dimensional.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
@@ -41,13 +41,13 @@ ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprVal
                  : check_units(c, left.unit, right.unit, op);
   ExprValue v{-next_triple(c.code), u, ' '};
   record_combined(c, left.unit, right.unit, v.unit, op, construct);
-  emit(c, opcode, left.prefix, left.value, right.prefix, right.value);
+  emit(c, construct, opcode, left.prefix, left.value, right.prefix, right.value);
   return v;
 }
 
 // A literal or named constant: every use of a value shares its first "CON".
-ExprValue translate_literal(Compilation &c, int value, int u) {
-  return ExprValue{-emit(c, Opcode::con, ' ', value, ' ', 0), u, ' '};
+ExprValue translate_literal(Compilation &c, int value, int u, const YYLTYPE &construct) {
+  return ExprValue{-emit(c, construct, Opcode::con, ' ', value, ' ', 0), u, ' '};
 }
 
 int literal_unit(const Compilation &c) { return c.dims ? UNIT_LITERAL : 1; }
@@ -68,25 +68,26 @@ ExprValue no_subscript() { return ExprValue{0, 0, 0}; }
 
 // On every error path the value is the identifier's entry number, with
 // unit 0 and prefix 0 (listed as a NUL byte where it is used).
-ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const YYLTYPE &place) {
+ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const YYLTYPE &place,
+                             const YYLTYPE &construct) {
   const symtab_type &s = entry_of(c, name);
   const ExprValue rejected{name.entry, 0, 0};
   if (is_variable(s)) {
     if (index.value == 0) {
       if (s.sym.var.size > 0) {
         name_error(c, place, "need subscript", name);
-        emit_error_triple(c);
+        emit_error_triple(c, construct);
         return rejected;
       }
       return ExprValue{s.sym.var.base, variable_unit(c, s), cell_prefix(s)};
     }
     if (s.sym.var.size == 0) {
       name_error(c, place, "cannot have subscript", name);
-      emit_error_triple(c);
+      emit_error_triple(c, construct);
       return rejected;
     }
     ExprValue v{-next_triple(c.code), s.unit, ' '};
-    emit(c, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.value);
+    emit(c, construct, Opcode::load_elem, cell_prefix(s), s.sym.var.base, index.prefix, index.value);
     return v;
   }
   if (s.type == KIND_CONST) {
@@ -94,16 +95,17 @@ ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const Y
       name_error(c, place, "constant cannot have subscript", name);
       return rejected;
     }
-    return translate_literal(c, s.sym.cons.value, s.unit);
+    return translate_literal(c, s.sym.cons.value, s.unit, construct);
   }
   name_error(c, place, "variable or constant required", name);
   return rejected;
 }
 
-int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op) {
+int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op,
+                         const YYLTYPE &construct) {
   if (c.dims) dims_fitting(c, left.unit, right.unit, op);
-  emit(c, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
+  emit(c, construct, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
   int jump_triple = next_triple(c.code);
-  emit(c, jump, ' ', 1 - next_triple(c.code), ' ', 0);
+  emit(c, construct, jump, ' ', 1 - next_triple(c.code), ' ', 0);
   return jump_triple;
 }

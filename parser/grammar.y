@@ -20,12 +20,12 @@
  * `VAR var_list SEMICOLON`, reduced by the earlier rule (var_part).
  *
  * The parser is pure: the compilation `c` and the scanner come in as
- * parameters. Every symbol has a location (@n); the location of the rule
- * being reduced is also seen by the code table, so that each triple knows
- * the construct it was emitted for. Every value is typed (%union, %type).
+ * parameters. Every symbol has a location (@n); an action that emits code
+ * passes the location of its rule (@$), so that each triple knows the
+ * construct it was emitted for. Every value is typed (%union, %type).
  */
 %code requires {
-#include "parser/semantic.h"
+#include "scanner/semantic.h"
 struct Compilation;
 }
 
@@ -86,7 +86,6 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
   @$ = YYLTYPE{{1, 1}, {1, 1}};
   c.lookahead = &@$;
   c.lookahead_value = &$$;
-  c.code.construct = &yyloc;
 }
 
 %token CONST 258 UNIT 259 ALIAS 260 NUMBER 261 VAR 262 PROGRAM 263 PROCEDURE 264
@@ -134,7 +133,7 @@ program
                                                     { finish_program(c, @$); }
     ;
 program_init_marker
-    : %empty                                        { basicinit(c); }
+    : %empty                                        { open_program(c, @0); }
     ;
 program_heading
     : PROGRAM program_init_marker IDENT SEMICOLON
@@ -311,7 +310,7 @@ simple_statement
     | %empty
     ;
 assignment
-    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1, $2, $4, @1, @3);
+    : IDENT opt_subscript assign_op expression      { translate_assignment(c, $1, $2, $4, @1, @3, @$);
                                                       record_assignment(c, $1, $4, @1, @2, @4); }
     ;
 assign_op
@@ -326,7 +325,7 @@ opt_subscript
     | %empty                                        { $$ = no_subscript(); }
     ;
 variable
-    : IDENT opt_subscript                           { $$ = translate_variable(c, $1, $2, @1); }
+    : IDENT opt_subscript                           { $$ = translate_variable(c, $1, $2, @1, @$); }
     ;
 
 expression
@@ -342,9 +341,9 @@ expression
                                                       record_parenthesized_cast(c, $3, $$, @1, @2, @4, @$); }
     | LPAREN expression RPAREN                      { $$ = $2;
                                                       record_parenthesized(c, $2, @1, @3); }
-    | unit_cast INTEGER                             { $$ = translate_literal(c, $2, $1);
+    | unit_cast INTEGER                             { $$ = translate_literal(c, $2, $1, @$);
                                                       record_cast(c, $$, @1, @$); }
-    | INTEGER                                       { $$ = translate_literal(c, $1, literal_unit(c)); }
+    | INTEGER                                       { $$ = translate_literal(c, $1, literal_unit(c), @$); }
     ;
 unit_cast
     : LBRACE unit_spec RBRACE                       { $$ = $2; }
@@ -379,11 +378,11 @@ else_part
     | %empty                                        { $$ = next_triple(c.code); }
     ;
 else_jump_marker
-    : %empty                                        { $$ = emit_else_jump(c); }
+    : %empty                                        { $$ = emit_else_jump(c, @$); }
     ;
 loop_statement
-    : while_head condition DO statement             { finish_while(c, $1, $2); }
-    | for_head DO statement                         { finish_for(c, $1); }
+    : while_head condition DO statement             { finish_while(c, $1, $2, @$); }
+    | for_head DO statement                         { finish_for(c, $1, @$); }
     ;
 while_head
     : WHILE                                         { $$ = next_triple(c.code); }
@@ -392,12 +391,12 @@ while_head
 /* ---- Conditions ---- */
 
 condition
-    : expression EQ expression                      { $$ = translate_comparison(c, Opcode::jnz, $1, $3, @2); }
-    | expression NE expression                      { $$ = translate_comparison(c, Opcode::jz, $1, $3, @2); }
-    | expression LT expression                      { $$ = translate_comparison(c, Opcode::jnm, $1, $3, @2); }
-    | expression LE expression                      { $$ = translate_comparison(c, Opcode::jp, $1, $3, @2); }
-    | expression GT expression                      { $$ = translate_comparison(c, Opcode::jnp, $1, $3, @2); }
-    | expression GE expression                      { $$ = translate_comparison(c, Opcode::jm, $1, $3, @2); }
+    : expression EQ expression                      { $$ = translate_comparison(c, Opcode::jnz, $1, $3, @2, @$); }
+    | expression NE expression                      { $$ = translate_comparison(c, Opcode::jz, $1, $3, @2, @$); }
+    | expression LT expression                      { $$ = translate_comparison(c, Opcode::jnm, $1, $3, @2, @$); }
+    | expression LE expression                      { $$ = translate_comparison(c, Opcode::jp, $1, $3, @2, @$); }
+    | expression GT expression                      { $$ = translate_comparison(c, Opcode::jnp, $1, $3, @2, @$); }
+    | expression GE expression                      { $$ = translate_comparison(c, Opcode::jm, $1, $3, @2, @$); }
     | LPAREN condition RPAREN                       { $$ = $2; }
     ;
 
@@ -405,7 +404,7 @@ condition
 
 for_head
     : FOR IDENT ASSIGN expression for_direction expression
-                                                    { $$ = start_for(c, $2, $4, $5, $6, @2); }
+                                                    { $$ = start_for(c, $2, $4, $5, $6, @2, @$); }
     ;
 for_direction
     : TO                                            { $$ = 1; }

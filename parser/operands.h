@@ -26,9 +26,13 @@ inline const symtab_type &entry_of(const Compilation &c, Name name) {
   return c.symbols.symtab[name.entry];
 }
 
-inline int emit(Compilation &c, Opcode opcode, int prefix1, int first, int prefix2, int second) {
-  return emit(c.code, opcode, prefix1, first, prefix2, second);
+// A triple of the construct at `construct` (the action's @$).
+inline int emit(Compilation &c, const YYLTYPE &construct, Opcode opcode, int prefix1, int first, int prefix2,
+                int second) {
+  return emit(c.code, construct, opcode, prefix1, first, prefix2, second);
 }
 
 // Marks the place of a rejected statement or operand in the code.
-inline void emit_error_triple(Compilation &c) { emit(c, Opcode::error, ' ', 0, ' ', 0); }
+inline void emit_error_triple(Compilation &c, const YYLTYPE &construct) {
+  emit(c, construct, Opcode::error, ' ', 0, ' ', 0);
+}

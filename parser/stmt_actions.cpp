@@ -5,16 +5,16 @@
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
-#include "parser/dimensional.h"
+#include "compiler/dimensional.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
 void translate_assignment(Compilation &c, Name target, ExprValue subscript, ExprValue value,
-                          const YYLTYPE &place, const YYLTYPE &assign_op) {
+                          const YYLTYPE &place, const YYLTYPE &assign_op, const YYLTYPE &construct) {
   const symtab_type &s = entry_of(c, target);
   if (target.entry == 0) {
     name_error(c, place, "undefined variable on left side of :=", target);
-    emit_error_triple(c);
+    emit_error_triple(c, construct);
     return;
   }
   if (!is_variable(s)) {
@@ -26,25 +26,25 @@ void translate_assignment(Compilation &c, Name target, ExprValue subscript, Expr
   if (subscript.value == 0) {
     if (s.sym.var.size > 0) {
       name_error(c, place, "need subscript", target);
-      emit_error_triple(c);
+      emit_error_triple(c, construct);
       return;
     }
-    emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, value.prefix, value.value);
+    emit(c, construct, Opcode::assign, cell_prefix(s), s.sym.var.base, value.prefix, value.value);
   } else {
     if (s.sym.var.size == 0) {
       name_error(c, place, "cannot subscript", target);
-      emit_error_triple(c);
+      emit_error_triple(c, construct);
       return;
     }
-    emit(c, Opcode::store_elem, cell_prefix(s), s.sym.var.base, subscript.prefix, subscript.value);
-    emit(c, Opcode::cont, value.prefix, value.value, ' ', 0);
+    emit(c, construct, Opcode::store_elem, cell_prefix(s), s.sym.var.base, subscript.prefix, subscript.value);
+    emit(c, construct, Opcode::cont, value.prefix, value.value, ' ', 0);
   }
 }
 
 void translate_argument(Compilation &c, Name name, const YYLTYPE &place) {
   const symtab_type &s = entry_of(c, name);
   record_argument(c, place);
-  if (is_simple_variable(s)) emit(c, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
+  if (is_simple_variable(s)) emit(c, place, Opcode::arg, cell_prefix(s), s.sym.var.base, ' ', 0);
   else name_error(c, place, "argument must be simple variable", name);
 }
 
@@ -54,19 +54,19 @@ void translate_call(Compilation &c, Name name, const YYLTYPE &place, const YYLTY
   record_call(c, place, construct);
   const symtab_type &s = entry_of(c, name);
   if (s.type == KIND_PROC) {
-    emit(c, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);
-    emit(c, Opcode::cont, ' ', -s.sym.proc.base, ' ', 0);
+    emit(c, construct, Opcode::call, ' ', s.sym.proc.num_args, ' ', s.sym.proc.local_space);
+    emit(c, construct, Opcode::cont, ' ', -s.sym.proc.base, ' ', 0);
   } else {
-    emit_error_triple(c);
+    emit_error_triple(c, construct);
     name_error(c, place, "procedure name required", name);
   }
 }
 
 // ---- If ----
 
-int emit_else_jump(Compilation &c) {
+int emit_else_jump(Compilation &c, const YYLTYPE &construct) {
   int jump = next_triple(c.code);
-  emit(c, Opcode::jump, ' ', 0, ' ', 0);
+  emit(c, construct, Opcode::jump, ' ', 0, ' ', 0);
   return jump;
 }
 
@@ -81,8 +81,8 @@ void finish_if(Compilation &c, int condition_jump, int false_target) {
 
 // ---- Loops ----
 
-void finish_while(Compilation &c, int loop_start, int condition_jump) {
-  emit(c, Opcode::jump, ' ', -loop_start, ' ', 0);
+void finish_while(Compilation &c, int loop_start, int condition_jump, const YYLTYPE &construct) {
+  emit(c, construct, Opcode::jump, ' ', -loop_start, ' ', 0);
   backpatch(c.code, condition_jump, -next_triple(c.code));
 }
 
@@ -90,23 +90,23 @@ void finish_while(Compilation &c, int loop_start, int condition_jump) {
 // leaving the loop once the counter has passed the limit. On a bad counter
 // the test is still emitted, with the fields the entry holds.
 ForHead start_for(Compilation &c, Name counter, ExprValue start, int direction, ExprValue limit,
-                  const YYLTYPE &place) {
+                  const YYLTYPE &place, const YYLTYPE &construct) {
   const symtab_type &s = entry_of(c, counter);
   if (c.dims && is_variable(s)) {
     // The start is assigned to the counter, which is compared with the limit.
     dims_fitting(c, variable_unit(c, s), start.unit, place);
     dims_fitting(c, variable_unit(c, s), limit.unit, place);
   }
-  if (is_simple_variable(s)) emit(c, Opcode::assign, cell_prefix(s), s.sym.var.base, start.prefix, start.value);
+  if (is_simple_variable(s)) emit(c, construct, Opcode::assign, cell_prefix(s), s.sym.var.base, start.prefix, start.value);
   else name_error(c, place, "for counter must be simple variable", counter);
   ForHead head{next_triple(c.code), s.sym.var.base, direction, cell_prefix(s)};
-  emit(c, Opcode::sub, limit.prefix, limit.value, cell_prefix(s), s.sym.var.base);
-  emit(c, direction == 1 ? Opcode::jm : Opcode::jp, ' ', 1 - next_triple(c.code), ' ', 0);
+  emit(c, construct, Opcode::sub, limit.prefix, limit.value, cell_prefix(s), s.sym.var.base);
+  emit(c, construct, direction == 1 ? Opcode::jm : Opcode::jp, ' ', 1 - next_triple(c.code), ' ', 0);
   return head;
 }
 
-void finish_for(Compilation &c, ForHead head) {
-  emit(c, head.direction == 1 ? Opcode::inc : Opcode::dec, head.prefix, head.cell, ' ', 0);
-  emit(c, Opcode::jump, ' ', -head.test, ' ', 0);
+void finish_for(Compilation &c, ForHead head, const YYLTYPE &construct) {
+  emit(c, construct, head.direction == 1 ? Opcode::inc : Opcode::dec, head.prefix, head.cell, ' ', 0);
+  emit(c, construct, Opcode::jump, ' ', -head.test, ' ', 0);
   backpatch(c.code, head.test + 1, -next_triple(c.code));  // the test's jump leaves the loop
 }

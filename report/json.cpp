@@ -183,6 +183,7 @@ std::string compile_json(const Result &r, const JsonOptions &options) {
                         {"yields", opcode_info(k.opcode).yields},
                         {"target", jump_target(k)},
                         {"listed_line", k.listed_line},
+                        {"line", k.line},
                         {"span", span_json(k.span)}});
   }
   Json globals = Json::array();
@@ -196,7 +197,8 @@ std::string compile_json(const Result &r, const JsonOptions &options) {
                               {"entry", p.entry},
                               {"num_args", p.num_args},
                               {"local_space", p.local_space},
-                              {"frame", frame}});
+                              {"frame", frame},
+                              {"line", p.line}});
   }
   Json diagnostics = Json::array();
   for (const Diagnostic &d : r.diagnostics)

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "runner/instructions.h"
+#include "instructions.h"
 
 namespace unitc::runner {
 

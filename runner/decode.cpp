@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "runner/decoder.h"
-#include "runner/memory.h"
+#include "decoder.h"
+#include "memory.h"
 
 namespace unitc::runner {
 

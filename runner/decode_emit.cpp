@@ -2,8 +2,8 @@
 // the building of both streams.
 #include <string>
 
-#include "runner/decoder.h"
-#include "runner/inspect.h"
+#include "decoder.h"
+#include "inspect.h"
 
 namespace unitc::runner {
 

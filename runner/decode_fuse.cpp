@@ -1,6 +1,6 @@
 // Decoding: the triples that always run together, joined into one
 // instruction of the fused stream.
-#include "runner/decoder.h"
+#include "decoder.h"
 
 namespace unitc::runner {
 

@@ -1,5 +1,5 @@
 // Decoding: each operand resolved to the place it reads or writes.
-#include "runner/decoder.h"
+#include "decoder.h"
 
 namespace unitc::runner {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/program.h"
+#include "program.h"
 
 namespace unitc::runner {
 

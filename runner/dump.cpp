@@ -1,5 +1,5 @@
 // A decoded program as text.
-#include "runner/dump.h"
+#include "dump.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "runner/program.h"
+#include "program.h"
 
 namespace unitc::runner {
 

@@ -8,13 +8,13 @@
 // limit met in the fused stream moves the run to the plain stream at the same
 // triple (nothing has been changed yet when a fused instruction faults), and
 // the plain instruction then faults or stops exactly at its own triple.
-#include "runner/execute.h"
+#include "execute.h"
 
 #include <cstring>
 
-#include "runner/arith.h"
-#include "runner/handler_counts.h"
-#include "runner/trace.h"
+#include "arith.h"
+#include "handler_counts.h"
+#include "trace.h"
 
 namespace unitc::runner {
 namespace {

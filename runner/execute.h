@@ -1,7 +1,7 @@
 // The dispatch loop: runs decoded instructions until the program ends, a
 // runtime error stops it or its steps run out.
 #pragma once
-#include "runner/memory.h"
+#include "memory.h"
 
 namespace unitc::runner {
 

@@ -1,5 +1,5 @@
 // The handler counts of a counting build; empty in any other build.
-#include "runner/handler_counts.h"
+#include "handler_counts.h"
 
 #ifdef UNITC_COUNT_HANDLERS
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // reach; scripts/handler-coverage.sh reads what it writes. In any other
 // build the count compiles to nothing, so the loop keeps its speed.
 #pragma once
-#include "runner/instructions.h"
+#include "instructions.h"
 
 namespace unitc::runner {
 

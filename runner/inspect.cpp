@@ -1,5 +1,5 @@
 // Reading a stopped or traced run: operands as text and as values.
-#include "runner/inspect.h"
+#include "inspect.h"
 
 namespace unitc::runner {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/program.h"
+#include "program.h"
 
 namespace unitc::runner {
 

@@ -1,9 +1,9 @@
 // The layout of the declared variables, recomputed in 64 bits.
-#include "runner/layout.h"
+#include "layout.h"
 
 #include <cstdint>
 
-#include "runner/memory.h"
+#include "memory.h"
 
 namespace unitc::runner {
 namespace {

@@ -1,6 +1,6 @@
 // The memory of a running program: the fixed cells, the frames above them,
 // and the growth of the cell array as calls nest.
-#include "runner/memory.h"
+#include "memory.h"
 
 #include <algorithm>
 #include <exception>

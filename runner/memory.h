@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/program.h"
+#include "program.h"
 #include "unitc/unitc.h"
 
 namespace unitc::runner {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/execute.h"
-#include "runner/memory.h"
-#include "runner/program.h"
+#include "execute.h"
+#include "memory.h"
+#include "program.h"
 #include "unitc/unitc.h"
 
 namespace unitc::runner {

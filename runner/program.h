@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/arith.h"
-#include "runner/instructions.h"
+#include "arith.h"
+#include "instructions.h"
 #include "unitc/unitc.h"
 
 namespace unitc::runner {

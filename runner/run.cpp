@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "runner/dump.h"
-#include "runner/execute.h"
-#include "runner/inspect.h"
-#include "runner/layout.h"
-#include "runner/memory.h"
-#include "runner/outcome.h"
-#include "runner/program.h"
+#include "dump.h"
+#include "execute.h"
+#include "inspect.h"
+#include "layout.h"
+#include "memory.h"
+#include "outcome.h"
+#include "program.h"
 #include "unitc/unitc.h"
 
 namespace unitc {

@@ -1,20 +1,19 @@
 // The stepping run: moving it a triple, a line, a call or to a breakpoint at
 // a time (see stepping.h for how).
-#include "runner/stepping.h"
+#include "stepping.h"
 
+#include <algorithm>
 #include <limits>
 
-#include "runner/decoder.h"
-#include "runner/outcome.h"
-#include "runner/trace.h"
+#include "decoder.h"
+#include "outcome.h"
+#include "trace.h"
 
 namespace unitc {
 
 using runner::Fault;
 using runner::Instr;
 using Reason = DebugState::Reason;
-
-int triple_line(const Triple &t) { return t.span.begin.line != 0 ? t.span.begin.line : t.listed_line; }
 
 Debugger::Run::Run(const Result &compiled_, const RunOptions &options_) : compiled(compiled_), options(options_) {
   RunResult refusal;
@@ -55,7 +54,8 @@ void Debugger::Run::arm() {
   for (std::int32_t pc = 0; pc < static_cast<std::int32_t>(plain.size()); ++pc) {
     int t = plain[pc].triple;
     bool wanted = pc == until_pc || triple_breaks.count(t) ||
-                  (t >= 1 && t <= n && line_breaks.count(triple_line(compiled.code[t - 1])));
+                  (t >= 1 && t <= n && line_breaks.count(compiled.code[t - 1].line)) ||
+                  enters_watched(plain[pc]);
     if (!wanted) continue;
     patched[pc] = plain[pc];
     plain[pc].op = runner::fail;
@@ -101,6 +101,13 @@ bool Debugger::Run::step() {
   m.budget = 1;
   runner::Stop stop = runner::execute(m);
   if (was_patched) plain[pc].op = runner::fail;
+  if (ran.op == runner::call && m.depth > depth) {
+    const std::int32_t back = m.calls[depth].ret;
+    int t = plain[back].triple;
+    const int line = compiled.code[ran.triple - 1].line;
+    if (line_breaks.count(line) && t >= 1 && compiled.code[t - 1].line == line)
+      returns_within_line.insert({back, depth});
+  }
   const bool counted = m.budget == 0;
   if (counted) ++steps;
   if (stop.fault != Fault::none && stop.fault != Fault::step_limit) {
@@ -152,27 +159,41 @@ bool Debugger::Run::run_to_patch() {
 bool Debugger::Run::ends_line(int from) const {
   int to = triple_at_pc();
   if (from < 1 || to < 1) return true;
-  return to <= from || triple_line(compiled.code[to - 1]) != triple_line(compiled.code[from - 1]);
+  return to <= from || compiled.code[to - 1].line != compiled.code[from - 1].line;
 }
 
-bool Debugger::Run::breaks_here() const {
+bool Debugger::Run::breaks_here() {
   int t = triple_at_pc();
   if (triple_breaks.count(t)) return true;
-  if (t < 1 || !line_breaks.count(triple_line(compiled.code[t - 1]))) return false;
+  if (t < 1 || !line_breaks.count(compiled.code[t - 1].line)) return false;
+  if (returns_within_line.erase({machine->pc, machine->depth})) return false;
   // Every triple of the line is patched, so a run at full speed came from
   // another line.
   return previous == 0 || ends_line(previous);
 }
 
+bool Debugger::Run::enters_watched(const Instr &ins) const {
+  if (ins.op != runner::call || entry_breaks.empty()) return false;
+  const runner::Routine &callee = program->routines[program->calls[ins.x].callee];
+  return callee.procedure && entry_breaks.count(callee.procedure->entry);
+}
+
 Debugger::Run::Halt Debugger::Run::run_until_stop() {
   runner::Machine &m = *machine;
   bool moved = fresh;
+  if (fresh && break_at_start) {
+    fresh = false;
+    return Halt::breakpoint;
+  }
   fresh = false;
   for (;;) {
     if (patched.count(m.pc)) {
       if (moved && breaks_here()) return Halt::breakpoint;
       if (moved && m.pc == until_pc && m.depth == until_depth) return Halt::until;
+      // A watched call stops right after it, at the procedure's entry.
+      const bool entering = enters_watched(instr_at(m.pc));
       if (!step()) return Halt::ended;
+      if (entering) return Halt::breakpoint;
     } else if (!run_to_patch()) {
       return Halt::ended;
     }
@@ -267,10 +288,52 @@ const DebugState &Debugger::stop() {
   return r.state;
 }
 
-void Debugger::break_at_line(int line, bool on) {
-  if (on) run_->line_breaks.insert(line);
-  else run_->line_breaks.erase(line);
-  run_->arm();
+BreakpointPlace place_breakpoint(const Result &compiled, int line) {
+  BreakpointPlace place;
+  place.asked = line;
+  int next = 0;  // the first line with code from `line` on
+  for (const Triple &k : compiled.code) {
+    if (k.opcode == Opcode::con || k.opcode == Opcode::cont || k.line < 1) continue;
+    place.last_line = std::max(place.last_line, k.line);
+    if (k.line >= line && (next == 0 || k.line < next)) next = k.line;
+  }
+  if (next != line) {
+    for (const Procedure &p : compiled.procedures)
+      if (p.line == line) {
+        place.kind = BreakpointPlace::Kind::entry;
+        place.line = line;
+        place.procedure = p.name;
+        return place;
+      }
+    if (line == compiled.program_line && next != 0) {
+      place.kind = BreakpointPlace::Kind::entry;
+      place.line = line;
+      return place;
+    }
+  }
+  if (next == 0) return place;
+  place.kind = BreakpointPlace::Kind::line;
+  place.line = next;
+  return place;
+}
+
+BreakpointPlace Debugger::break_at_line(int line, bool on) {
+  Run &r = *run_;
+  BreakpointPlace place = place_breakpoint(r.compiled, line);
+  if (place.kind == BreakpointPlace::Kind::line) {
+    if (on) r.line_breaks.insert(place.line);
+    else r.line_breaks.erase(place.line);
+  } else if (place.kind == BreakpointPlace::Kind::entry && place.procedure.empty()) {
+    r.break_at_start = on;
+  } else if (place.kind == BreakpointPlace::Kind::entry) {
+    for (const Procedure &p : r.compiled.procedures)
+      if (p.line == line) {
+        if (on) r.entry_breaks.insert(p.entry);
+        else r.entry_breaks.erase(p.entry);
+      }
+  }
+  r.arm();
+  return place;
 }
 
 void Debugger::break_at_triple(int triple, bool on) {

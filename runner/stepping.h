@@ -17,15 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/execute.h"
-#include "runner/memory.h"
-#include "runner/program.h"
+#include "execute.h"
+#include "memory.h"
+#include "program.h"
 #include "unitc/debug.h"
 
 namespace unitc {
-
-// The source line of a triple, as the trace gives it.
-int triple_line(const Triple &t);
 
 struct Debugger::Run {
   Run(const Result &compiled, const RunOptions &options);
@@ -40,6 +37,14 @@ struct Debugger::Run {
   DebugState state;
 
   std::set<int> line_breaks, triple_breaks;
+  // Entry breakpoints: the first triples of the procedures they watch, and
+  // the main program's (a stop at the start of the run).
+  std::set<int> entry_breaks;
+  bool break_at_start = false;
+  // Calls stepped from a line with a breakpoint that return to that same
+  // line: (return pc, depth). Coming back there continues the line; it is
+  // no arrival.
+  std::set<std::pair<std::int32_t, std::size_t>> returns_within_line;
   // A pc where a step out or over waits for the call stack to come back to
   // `until_depth` (-1: none).
   std::int32_t until_pc = -1;
@@ -70,7 +75,11 @@ struct Debugger::Run {
   // Whether the triple about to run ends a line step that ran `from` last.
   bool ends_line(int from) const;
   // Whether a breakpoint stops the run at its pc, `previous` having run last.
-  bool breaks_here() const;
+  // A return into the line that made the call is no arrival.
+  bool breaks_here();
+  // Whether the instruction is a "CALL" of a procedure with an entry
+  // breakpoint.
+  bool enters_watched(const runner::Instr &ins) const;
 
   const runner::Instr &instr_at(std::int32_t pc) const;
   int triple_at_pc() const { return program->plain[machine->pc].triple; }

@@ -2,8 +2,8 @@
 // stack with each frame's formals, locals and computed values.
 #include <algorithm>
 
-#include "runner/outcome.h"
-#include "runner/stepping.h"
+#include "outcome.h"
+#include "stepping.h"
 
 namespace unitc {
 namespace {
@@ -47,7 +47,7 @@ class Describer {
     f.triple = p_.plain[a.pc].triple;
     if (f.triple >= 1) {
       f.span = compiled_.code[f.triple - 1].span;
-      f.line = triple_line(compiled_.code[f.triple - 1]);
+      f.line = compiled_.code[f.triple - 1].line;
     }
     const std::int32_t *c = m_.cells.data();
     for (int t : values) {
@@ -133,7 +133,7 @@ void Debugger::Run::describe(DebugState::Reason reason) {
   s.triple = program->plain[m.pc].triple;
   if (s.triple >= 1) {
     s.span = compiled.code[s.triple - 1].span;
-    s.line = triple_line(compiled.code[s.triple - 1]);
+    s.line = compiled.code[s.triple - 1].line;
   }
   RunResult values;
   runner::collect_globals(compiled, m.cells, values);

@@ -5,11 +5,11 @@
 //      13     22    18  []=    M3     M7     t[1] = 61
 //      17     19    17  JM     -18    -26    no jump
 //      25     27    19  CALL   1      1      call total, depth 1
-#include "runner/trace.h"
+#include "trace.h"
 
 #include <cstdio>
 
-#include "runner/inspect.h"
+#include "inspect.h"
 
 namespace unitc::runner {
 namespace {
@@ -51,7 +51,7 @@ std::string effect(const Machine &m, const Instr &ins, const Instr *next, const 
 
 std::string trace_line(const Machine &m, const Instr &ins, const Instr *next, const TraceView &view) {
   const Triple &x = triple_at(m, ins.triple);
-  int line = x.span.begin.line != 0 ? x.span.begin.line : x.listed_line;
+  int line = x.line;
   char head[96];
   std::snprintf(head, sizeof head, "%7lld %6d %5d  %-6s %-6s %-6s ", static_cast<long long>(view.step),
                 ins.triple, line, opcode_name(x.opcode), operand_text(x.first).c_str(),

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/memory.h"
+#include "memory.h"
 
 namespace unitc::runner {
 

@@ -88,6 +88,29 @@ struct DebugState {
   std::vector<Frame> frames;   // the main program first, the running call last
 };
 
+// Where a breakpoint asked for at a source line takes effect. A line with
+// code (a line that triples belong to, see triple_lines) is kept. A line
+// without code moves to the next line with code, as gdb and VS Code move
+// it, except two: a procedure's heading stops on entry to the procedure
+// (once per call, before its first triple), and the PROGRAM line at the
+// start of the run. After the last line with code there is no place.
+struct BreakpointPlace {
+  enum class Kind {
+    line,   // stops on arriving at `line`
+    entry,  // stops on entry to `procedure` ("" the main program)
+    none,   // past the end: refused
+  };
+  Kind kind = Kind::none;
+  int asked = 0;          // the line asked for
+  int line = 0;           // the line with code, or the heading's line
+  std::string procedure;  // for an entry: as spelled
+  int last_line = 0;      // the program's last line with code (0: none)
+  // A line breakpoint that moved to a later line.
+  bool moved() const { return kind == Kind::line && line != asked; }
+};
+
+BreakpointPlace place_breakpoint(const Result &compiled, int line);
+
 class Debugger {
  public:
   // A run of `compiled` (which must outlive it), stopped before its first
@@ -117,10 +140,12 @@ class Debugger {
   const DebugState &stop();
 
   // A line breakpoint stops a run that reaches a triple of that line from
-  // another line, or by a jump back within it; a triple breakpoint stops it
-  // each time the triple is about to run ("CON" and "_" never run alone,
-  // so they never stop it). `on` false removes it.
-  void break_at_line(int line, bool on = true);
+  // another line, or by a jump back within it; an entry breakpoint stops it
+  // right after each call of its procedure (see place_breakpoint, which
+  // says where it went; nothing is set where it says none). A triple
+  // breakpoint stops it each time the triple is about to run ("CON" and
+  // "_" never run alone, so they never stop it). `on` false removes it.
+  BreakpointPlace break_at_line(int line, bool on = true);
   void break_at_triple(int triple, bool on = true);
 
   const DebugState &state() const;

@@ -139,7 +139,25 @@ struct Triple {
   // The construct whose translation emitted the triple: for "/" the whole
   // `a / b`, for ":=" the assignment, for a loop's jumps the loop.
   Span span;
+  // The source line the triple belongs to, the one line that the trace,
+  // breakpoints, the debugger, the JSON and the playground's code view give
+  // it (see triple_lines). 0 for a triple with no place.
+  int line = 0;
 };
+
+// The rule that gives each triple of `code` its line:
+//  - a triple belongs to the first line of the construct it was emitted for;
+//  - a loop's closing triples (its step, "INC" or "DEC", and the "JUMP"
+//    back) and the "RET" of a procedure or of the program belong to the
+//    construct's last line: the loop's last line, the `end` (of the
+//    program: the line of its final full stop);
+//  - a "CON", which never runs alone, belongs to the line of the triple
+//    after it, so that every line showing a triple has one that runs.
+// So a breakpoint on a loop's first line stops once per pass (at its test),
+// one on its last line once per pass (at its step), and one on `end` before
+// the return, with the final values. A triple without a construct keeps the
+// line under which the listing shows it.
+void triple_lines(std::vector<Triple> &code);
 
 // The role of operand 1 or 2 of triple t (numbered from 1) of `code`. The
 // first operand of a "_" takes the role that the triple before it gives its
@@ -178,6 +196,7 @@ struct Procedure {
   int local_space = 0;
   // Its formals and locals as they stood when its body opened, in order.
   std::vector<Symbol> frame;
+  int line = 0;  // the line of its heading (its name)
 };
 
 // ---- Diagnostics ----
@@ -350,6 +369,7 @@ struct Result {
 
   std::vector<Triple> code;   // triples 1.. in order; code[0] is triple 1
   int main_entry = 0;         // the triple where the main program's code begins (0: none)
+  int program_line = 0;       // the line of the PROGRAM keyword (0: none)
   std::vector<Symbol> globals;  // the global symbol table at the end, entry 1 ("number") first
   std::vector<Procedure> procedures;  // in declaration order
   std::vector<Diagnostic> diagnostics;  // in the order the listing shows them, the first 10000

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "compiler/compilation.h"
+#include "parser/actions.h"
 #include "grammar.hpp"
 #include "scanner/scanner.h"
 

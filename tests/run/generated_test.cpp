@@ -14,13 +14,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "report/json.h"
 #include "tests/run/check.h"
 #include "tests/run/compile.h"
 #include "tests/run/reference.h"
+#include "unitc/debug.h"
 
 namespace {
 
@@ -185,6 +190,42 @@ std::string expect_same_run(const unitc::Result &compiled) {
   }
   EXPECT_EQ(global_cells(run.result), expected.globals);
   return expected.outcome;
+}
+
+// Every triple has one line: the JSON gives the library's, each trace line
+// and each stop of the debugger stepping one triple at a time the same,
+// and a breakpoint on each line that ran stops first on that line.
+TEST(Generated, OneLinePerTripleInTheTraceTheJsonAndTheDebugger) {
+  for (int seed = 1; seed <= 150; ++seed) {
+    std::string source = Generator(static_cast<unsigned>(seed)).program();
+    SCOPED_TRACE("seed " + std::to_string(seed) + ":\n" + source);
+    unitc::Result compiled = runtest::compile(source);
+    if (!compiled.runnable) continue;
+    nlohmann::json doc = nlohmann::json::parse(unitc::compile_json(compiled));
+    for (std::size_t k = 0; k < compiled.code.size(); ++k) {
+      ASSERT_GT(compiled.code[k].line, 0) << "triple " << k + 1;
+      ASSERT_EQ(doc["code"][k]["line"].get<int>(), compiled.code[k].line) << "triple " << k + 1;
+    }
+    runtest::Checked run = runtest::run_both(compiled, limits());
+    unitc::Debugger d(compiled, limits());
+    std::set<int> ran;
+    for (const std::string &text : run.trace) {
+      std::istringstream in(text);
+      long long step = 0;
+      int triple = 0, line = 0;
+      in >> step >> triple >> line;
+      ASSERT_EQ(line, compiled.code[triple - 1].line) << text;
+      ASSERT_EQ(d.state().triple, triple) << text;
+      ASSERT_EQ(d.state().line, line) << text;
+      ran.insert(line);
+      d.step_triple();
+    }
+    for (int line : ran) {
+      unitc::Debugger at(compiled, limits());
+      EXPECT_EQ(at.break_at_line(line).line, line);
+      EXPECT_EQ(at.resume().line, line) << "breakpoint on line " << line;
+    }
+  }
 }
 
 TEST(Generated, RunnerAndReferenceMachineAgree) {

@@ -228,12 +228,11 @@ TEST(Stepping, LineStepsEnterCallsAndStopOnEveryPassOfALoop) {
   unitc::Result compiled = runtest::compile(calls);
   ASSERT_TRUE(compiled.runnable);
   unitc::Debugger d(compiled);
-  // Into twice and bump (each one's RET is listed under its procedure's
-  // heading line); the while loop on line 16 stops after `n := 0` and
-  // again on each of its 3 passes back to its test, then once more when
-  // the test ends it; the for loop on 17 stops at its test on each pass.
-  // The main program's "RET" is listed under the program's heading.
-  std::vector<int> expected = {14, 15, 10, 5, 6, 3, 11, 5, 6, 3, 8, 16, 16, 16, 16, 17, 17, 17, 18, 1};
+  // Into twice and bump (each one's RET on its `end`); the while loop on
+  // line 16 stops after `n := 0` and again on each of its 3 passes back to
+  // its test, then once more when the test ends it; the for loop on 17
+  // stops at its test on each pass. The main program's "RET" is on `end.`.
+  std::vector<int> expected = {14, 15, 10, 5, 6, 7, 11, 5, 6, 7, 12, 16, 16, 16, 16, 17, 17, 17, 18, 19};
   EXPECT_EQ(lines_of(d, &unitc::Debugger::step_line, 100), expected);
   ASSERT_TRUE(d.ended());
   EXPECT_EQ(d.state().reason, Reason::finished);
@@ -243,7 +242,7 @@ TEST(Stepping, StepOverRunsCallsAndStaysInTheFrame) {
   unitc::Result compiled = runtest::compile(calls);
   unitc::Debugger d(compiled);
   // The same lines as line steps, without those of the procedures.
-  std::vector<int> expected = {14, 15, 16, 16, 16, 16, 17, 17, 17, 18, 1};
+  std::vector<int> expected = {14, 15, 16, 16, 16, 16, 17, 17, 17, 18, 19};
   EXPECT_EQ(lines_of(d, &unitc::Debugger::step_over, 100), expected);
 
   // From inside twice, over the first bump: on to the second, same frame.
@@ -307,7 +306,7 @@ TEST(Stepping, StepOutReturnsToTheCallerAfterItsCall) {
   // Out of two more activations, then out of the main program: the end.
   d.step_out();
   EXPECT_EQ(d.step_out().frames.size(), 1u);
-  EXPECT_EQ(d.state().line, 1);  // at the main program's "RET"
+  EXPECT_EQ(d.state().line, 20);  // at the main program's "RET", on its `end.`
   EXPECT_EQ(d.step_out().reason, Reason::finished);
 }
 
@@ -326,7 +325,11 @@ TEST(Stepping, BreakpointsStopWhereTheyShould) {
       {"a one-line while loop: its entry and each pass back", {16}, {}, {16, 16, 16, 16}},
       {"a one-line for loop: each pass back to its test", {17}, {}, {17, 17, 17}},
       {"two lines", {11, 18}, {}, {11, 18}},
-      {"a line with no code", {2}, {}, {}},
+      {"a line with no code: the next line with code", {2}, {}, {5, 5}},
+      {"a procedure's heading: on entry, once per call", {8}, {}, {10}},
+      {"a procedure's end: before its return", {7}, {}, {7, 7}},
+      {"the program's end: before its return", {19}, {}, {19}},
+      {"the program's heading: at the start", {1}, {}, {14}},
       {"a line past the end", {400}, {}, {}},
   };
   for (const Case &c : cases) {
@@ -338,6 +341,80 @@ TEST(Stepping, BreakpointsStopWhereTheyShould) {
     EXPECT_EQ(stops, c.stops);
     expect_same_end(d, unitc::run(compiled));
   }
+}
+
+// Where breakpoints stop, program by program: each line asked for, the
+// line it takes effect on (0: refused), and the line of each stop.
+TEST(Stepping, BreakpointLinesFollowTheLineOfEachTriple) {
+  const char *const loops = R"(program a;
+var i, s : number;
+begin
+  i := 0;
+  while i < 2 do
+  begin
+    s := s + i;
+    i := i + 1
+  end;
+  for i := 1 to 2 do
+    s := s + i;
+  s := s * 2
+end.
+)";
+  const char *const procedures = R"(program b;
+var i, s : number;
+procedure p(k);
+var t : number;
+begin
+  while t < k do t := t + 1;
+  s := s + t
+end;
+begin
+  for i := 1 to 2 do p(i);
+  while i > 0 do i := i - 1
+end.)";
+  struct Case {
+    const char *why;
+    const char *source;
+    int line, placed;
+    std::vector<int> stops;
+  };
+  const Case cases[] = {
+      {"a while line, its body below: once per test", loops, 5, 5, {5, 5, 5}},
+      {"a body line of a while loop", loops, 8, 8, {8, 8}},
+      {"the end of a while loop: its jump back, once per pass", loops, 9, 9, {9, 9}},
+      {"a begin without code moves on", loops, 6, 7, {7, 7}},
+      {"a for line, its body below: once per test", loops, 10, 10, {10, 10, 10}},
+      {"the body line of a for loop, with its step", loops, 11, 11, {11, 11}},
+      {"the program's end", loops, 13, 13, {13}},
+      {"the program's heading", loops, 1, 1, {4}},
+      {"one past the end", loops, 14, 0, {}},
+      {"a one-line while loop in a procedure: each test", procedures, 6, 6, {6, 6, 6, 6, 6}},
+      {"a procedure's heading: its entry", procedures, 3, 3, {6, 6}},
+      {"a procedure's var line moves into its body", procedures, 4, 6, {6, 6, 6, 6, 6}},
+      {"a procedure's end", procedures, 8, 8, {8, 8}},
+      {"a one-line for loop calling: once per test, not on each return", procedures, 10, 10, {10, 10, 10}},
+      {"a one-line while loop: each test", procedures, 11, 11, {11, 11, 11, 11}},
+      {"one past the end", procedures, 13, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.why) + ", line " + std::to_string(c.line));
+    unitc::Result compiled = runtest::compile(c.source);
+    ASSERT_TRUE(compiled.runnable);
+    unitc::Debugger d(compiled);
+    unitc::BreakpointPlace place = d.break_at_line(c.line);
+    EXPECT_EQ(place.kind == unitc::BreakpointPlace::Kind::none ? 0 : place.line, c.placed);
+    std::vector<int> stops;
+    while (d.resume().reason == Reason::breakpoint) stops.push_back(d.state().line);
+    EXPECT_EQ(stops, c.stops);
+    expect_same_end(d, unitc::run(compiled));
+  }
+  // At the program's end the values are final.
+  unitc::Result compiled = runtest::compile(loops);
+  unitc::Debugger d(compiled);
+  d.break_at_line(13);
+  const unitc::DebugState &end = d.resume();
+  ASSERT_EQ(end.reason, Reason::breakpoint);
+  EXPECT_EQ(end.globals[1].cells[0], 8);  // s = (0 + 1 + 1 + 2) * 2
 }
 
 TEST(Stepping, TripleBreakpointsStopEachTimeTheTripleIsAboutToRun) {

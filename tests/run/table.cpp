@@ -55,6 +55,7 @@ Table &Table::code(const std::string &listing) {
     t.second = operand_at(line, pos);
     int number = static_cast<int>(result.code.size()) + 1;
     t.listed_line = 100 + number;
+    t.line = 100 + number;
     t.span.begin = {100 + number, 1};
     t.span.end = {100 + number, 2};
     result.code.push_back(t);

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# The layers: each subsystem of the core includes only what lies below it.
-# listing/ is the bottom; symbols/ and codegen/ know only their own part and
-# listing/; the scanner also reads the grammar's token codes and values
-# (grammar.hpp, parser/semantic.h). None of them includes compiler/, the
-# compilation that joins them, nor, except the scanner, anything of parser/.
+# The layers: every folder includes only what lies below it (an include
+# names its folder: "codegen/code.h"). From the bottom:
+#   listing/                 the listing stream and diagnostics
+#   symbols/, codegen/       the symbol table; the code table and its listing
+#   scanner/                 tokens (with the grammar's token codes, grammar.hpp,
+#                            and the values on the parser's stacks, scanner/semantic.h)
+#   compiler/                one compilation: its parts, diagnostics, analysis
+#   parser/                  the grammar's actions over a compilation
+#   runner/, lsp/, ide/      the public header include/unitc only (their own
+#                            headers by their bare names)
+#   report/                  JSON, over the public header
+#   cli/, web/wasm/          the command and the WebAssembly module: the public
+#                            header and the layers made for them (report/, lsp/, ide/)
+# The tree checked is LAYERS_ROOT, the repository by default (the argument,
+# the path of unitc, is not used).
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=${LAYERS_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 failed=0
 
 # folder: the include prefixes it must not use
 check() {
   local folder=$1; shift
+  [ -d "$root/$folder" ] || return 0
+  ls "$root/$folder"/*.{h,cpp,l,y} 2>/dev/null | grep -q . || { echo "FAIL: no sources in $root/$folder"; failed=1; }
   local pattern
   for pattern in "$@"; do
+    [ "$pattern" = "$folder/" ] && continue  # its own headers
     while IFS= read -r hit; do
       echo "FAIL: $folder includes $pattern: $hit"
       failed=1
@@ -21,16 +34,31 @@ check() {
   done
 }
 
-check listing  compiler/ parser/ grammar.hpp scanner/ symbols/ codegen/ runner/ report/ cli/
-check symbols  compiler/ parser/ grammar.hpp scanner/ codegen/ runner/ report/ cli/
-check codegen  compiler/ parser/ grammar.hpp scanner/ symbols/ runner/ report/ cli/
-check scanner  compiler/ parser/actions symbols/ codegen/ runner/ report/ cli/
-# The algebra of units and the pragma's reader know nothing of the compiler.
-check units    listing/ compiler/ parser/ grammar.hpp scanner/ symbols/ codegen/ runner/ report/ cli/
+core='listing/ symbols/ codegen/ scanner/ compiler/ parser/ grammar.hpp'
+above='runner/ lsp/ ide/ report/ cli/ web/'
+check listing  symbols/ codegen/ scanner/ compiler/ parser/ grammar.hpp $above
+check symbols  codegen/ scanner/ compiler/ parser/ grammar.hpp $above
+check codegen  symbols/ scanner/ compiler/ parser/ grammar.hpp $above
+check scanner  symbols/ codegen/ compiler/ parser/ $above
+check compiler parser/ grammar.hpp $above
+check parser   $above
+check runner   $core $above
+check lsp      $core $above
+check ide      $core $above
+check report   $core $above
+check cli      $core runner/ web/
+check web/wasm $core runner/ lsp/ cli/
+# The algebra of units and the units pragma's reader: the standard library alone.
+check units    $core $above
 
-# The check must see the sources it checks.
-for folder in listing symbols codegen scanner units; do
-  ls "$root/$folder"/*.cpp >/dev/null 2>&1 || { echo "FAIL: no sources in $root/$folder"; failed=1; }
+# Every folder with C++ sources is checked above.
+for folder in "$root"/*/ "$root"/web/wasm/; do
+  name=${folder%/}; name=${name#"$root"/}
+  case $name in
+    listing|symbols|codegen|scanner|compiler|parser|runner|lsp|ide|report|cli|web/wasm|units) ;;
+    build*|tests|fuzz|bench|include|web|editors|docs|examples|cmake|scripts|node_modules) ;;
+    *) if ls "$folder"*.{h,cpp} 2>/dev/null | grep -q .; then echo "FAIL: $name is in no layer"; failed=1; fi ;;
+  esac
 done
-[ $failed = 0 ] && echo "the core's layers hold"
+[ $failed = 0 ] && echo "the layers hold"
 exit $failed

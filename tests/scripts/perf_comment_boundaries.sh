@@ -4,7 +4,8 @@
 # give the same listing: the "*" and the ")" of the close in different reads,
 # a run of asterisks cut in the middle, "(*" itself cut, a NUL byte right
 # before the cut, a ")" right after the "(*" at the start of a read, and a
-# comment left open with its "*" as the last byte of the input.
+# comment left open with its "*" as the last byte of the input; blanks in
+# front of the comment and line feeds after it, which its match takes along.
 #
 # The source is read in blocks of 8192 bytes. Blanks in front of "program"
 # move the comment across the ends of the first and second block, byte by
@@ -30,6 +31,8 @@ shapes = [
     b"(* a\0*)",
     b"(* a\0\0b *)",
     b"(*\n\n*)",
+    b"  \t(* a *)\n\n\n",  # blanks before it and line feeds after it, taken along
+    b"(* a *)\n \n(**)\n",
     b"(* " + b"x*" * 6000 + b"**)",  # spans two blocks itself
 ]
 failures = 0

@@ -47,7 +47,7 @@ class CodeTableAlone : public ::testing::Test {
   // Emits "+" triples numbered from `triple` to `count`; the first operand
   // of triple t is t, so every entry is distinct.
   void fill_to(int count) {
-    for (int k = t.triple; k <= count; ++k) emit(t, Opcode::add, ' ', k, ' ', 0);
+    for (int k = t.triple; k <= count; ++k) emit(t, {}, Opcode::add, ' ', k, ' ', 0);
   }
 
   static std::string line(int t, const char *op, char p1, int first, char p2, int second) {
@@ -90,8 +90,8 @@ struct Snapshot {
 };
 
 TEST_F(CodeTableAlone, EmitFillsTheNextTripleAndReturnsItsNumber) {
-  EXPECT_EQ(emit(t, Opcode::call, ' ', 2, ' ', 3), 1);
-  EXPECT_EQ(emit(t, Opcode::store_elem, 'S', 4, 'M', 9), 2);
+  EXPECT_EQ(emit(t, {}, Opcode::call, ' ', 2, ' ', 3), 1);
+  EXPECT_EQ(emit(t, {}, Opcode::store_elem, 'S', 4, 'M', 9), 2);
   EXPECT_EQ(t.triple, 3);
   EXPECT_EQ(t.code[2].opcode, Opcode::store_elem);
   EXPECT_EQ(t.code[2].prefix1, 'S');
@@ -104,8 +104,8 @@ TEST_F(CodeTableAlone, EmitFillsTheNextTripleAndReturnsItsNumber) {
 }
 
 TEST_F(CodeTableAlone, ResetEmptiesTheTableAndThePool) {
-  emit(t, Opcode::con, ' ', 5, ' ', 0);
-  emit(t, Opcode::add, ' ', -1, ' ', -1);
+  emit(t, {}, Opcode::con, ' ', 5, ' ', 0);
+  emit(t, {}, Opcode::add, ' ', -1, ' ', -1);
   list();
   t.code[0].opcode = Opcode::error;
 
@@ -116,18 +116,18 @@ TEST_F(CodeTableAlone, ResetEmptiesTheTableAndThePool) {
   EXPECT_EQ(t.constSize, 0);
   EXPECT_EQ(t.code[0].opcode, Opcode::none);
   // The old pool is gone: 5 gets a new "CON".
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 5, ' ', 0), 1);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 5, ' ', 0), 1);
   EXPECT_EQ(t.triple, 2);
 }
 
 TEST_F(CodeTableAlone, OneConPerValueButEveryOtherRequestIsEmitted) {
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 5, ' ', 0), 1);
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 0, ' ', 0), 2);
-  EXPECT_EQ(emit(t, Opcode::add, ' ', -1, ' ', -2), 3);
-  EXPECT_EQ(emit(t, Opcode::add, ' ', -1, ' ', -2), 4);  // same operands, still a new triple
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 5, ' ', 0), 1);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 0, ' ', 0), 2);
+  EXPECT_EQ(emit(t, {}, Opcode::add, ' ', -1, ' ', -2), 3);
+  EXPECT_EQ(emit(t, {}, Opcode::add, ' ', -1, ' ', -2), 4);  // same operands, still a new triple
   // Later uses of 5 and of 0 return the first "CON" and emit nothing.
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 5, ' ', 0), 1);
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 0, ' ', 0), 2);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 5, ' ', 0), 1);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 0, ' ', 0), 2);
   EXPECT_EQ(t.triple, 5);
   EXPECT_EQ(t.constSize, 2);
   EXPECT_EQ(t.code[4].opcode, Opcode::add);
@@ -151,20 +151,20 @@ TEST_F(CodeTableAlone, OnlyTheOpcodeConIsPooled) {
 }
 
 TEST_F(CodeTableAlone, FiftyValuesArePooledAndTheFiftyFirstIsNot) {
-  for (int v = 0; v < 50; ++v) ASSERT_EQ(emit(t, Opcode::con, ' ', v * 3, ' ', 0), v + 1);
+  for (int v = 0; v < 50; ++v) ASSERT_EQ(emit(t, {}, Opcode::con, ' ', v * 3, ' ', 0), v + 1);
   EXPECT_EQ(t.constSize, 50);
 
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 1000, ' ', 0), 51);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 1000, ' ', 0), 51);
   EXPECT_EQ(t.constSize, 50);
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 1000, ' ', 0), 52);  // not shared: a fresh "CON"
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 1000, ' ', 0), 52);  // not shared: a fresh "CON"
   EXPECT_EQ(t.code[52].first, 1000);
 
-  for (int v = 0; v < 50; ++v) EXPECT_EQ(emit(t, Opcode::con, ' ', v * 3, ' ', 0), v + 1);
+  for (int v = 0; v < 50; ++v) EXPECT_EQ(emit(t, {}, Opcode::con, ' ', v * 3, ' ', 0), v + 1);
   EXPECT_EQ(t.triple, 53);
 }
 
 TEST_F(CodeTableAlone, FullTableReportsEveryRequestAndStoresNothing) {
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 7, ' ', 0), 1);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 7, ' ', 0), 1);
   fill_to(297);
   list();
   fill_to(299);  // 298 and 299 not listed yet
@@ -174,7 +174,7 @@ TEST_F(CodeTableAlone, FullTableReportsEveryRequestAndStoresNothing) {
   printed();
 
   Snapshot before(t);
-  emit(t, Opcode::sub, ' ', 1, ' ', 2);
+  emit(t, {}, Opcode::sub, ' ', 1, ' ', 2);
   // The reporter is told (the compilation then lists the pending triples);
   // the table itself prints nothing.
   const std::vector<std::string> full{"code table is too large\n"};
@@ -183,21 +183,21 @@ TEST_F(CodeTableAlone, FullTableReportsEveryRequestAndStoresNothing) {
   EXPECT_EQ(t.triple, 300);
   EXPECT_EQ(std::memcmp(before.table, t.code, sizeof t.code), 0);
 
-  emit(t, Opcode::jump, ' ', 0, ' ', 0);
+  emit(t, {}, Opcode::jump, ' ', 0, ' ', 0);
   EXPECT_EQ(reported(), full);
   EXPECT_EQ(t.triple, 300);
 
   // A pooled constant is still returned, without a report.
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 7, ' ', 0), 1);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 7, ' ', 0), 1);
   EXPECT_TRUE(reported().empty());
 
   // A value first met now is reported but pooled under 300, and later uses
   // of it refer to that number without a report.
-  emit(t, Opcode::con, ' ', 8, ' ', 0);
+  emit(t, {}, Opcode::con, ' ', 8, ' ', 0);
   EXPECT_EQ(reported(), full);
   EXPECT_EQ(t.const_pool[1].value, 8);
   EXPECT_EQ(t.const_pool[1].triple, 300);
-  EXPECT_EQ(emit(t, Opcode::con, ' ', 8, ' ', 0), 300);
+  EXPECT_EQ(emit(t, {}, Opcode::con, ' ', 8, ' ', 0), 300);
   EXPECT_TRUE(reported().empty());
   EXPECT_EQ(t.triple, 300);
   EXPECT_EQ(std::memcmp(before.table, t.code, sizeof t.code), 0);
@@ -217,10 +217,10 @@ TEST_F(CodeTableAlone, FullTableReportsEveryRequestAndStoresNothing) {
 }
 
 TEST_F(CodeTableAlone, BackpatchOfAListedJumpChangesOnlyItsTarget) {
-  emit(t, Opcode::con, ' ', 3, ' ', 0);
-  emit(t, Opcode::sub, 'M', 1, ' ', -1);
-  int jz = emit(t, Opcode::jz, ' ', -2, ' ', 0);
-  int jump = emit(t, Opcode::jump, ' ', 0, ' ', 0);
+  emit(t, {}, Opcode::con, ' ', 3, ' ', 0);
+  emit(t, {}, Opcode::sub, 'M', 1, ' ', -1);
+  int jz = emit(t, {}, Opcode::jz, ' ', -2, ' ', 0);
+  int jump = emit(t, {}, Opcode::jump, ' ', 0, ' ', 0);
   list();
   printed();
   code_type jz_expected = t.code[jz], jump_expected = t.code[jump];
@@ -263,10 +263,10 @@ TEST_F(CodeTableAlone, BackpatchOutsideOneTo299ChangesNothing) {
 
 TEST_F(CodeTableAlone, ListingFormat) {
   source_line = 4;  // the source line the scanner is on
-  emit(t, Opcode::con, ' ', 5, ' ', 0);
-  emit(t, Opcode::assign, 'M', 1, ' ', -1);
-  emit(t, Opcode::sub, 'M', 1, ' ', -1);
-  emit(t, Opcode::jnz, ' ', -3, ' ', 0);
+  emit(t, {}, Opcode::con, ' ', 5, ' ', 0);
+  emit(t, {}, Opcode::assign, 'M', 1, ' ', -1);
+  emit(t, {}, Opcode::sub, 'M', 1, ' ', -1);
+  emit(t, {}, Opcode::jnz, ' ', -3, ' ', 0);
   list();
   EXPECT_EQ(printed(),
             "\n"
@@ -282,9 +282,9 @@ TEST_F(CodeTableAlone, ListingFormat) {
   // Wide operands widen their columns; a prefix of code 0 is written as
   // that byte.
   source_line = 9;
-  emit(t, Opcode::con, ' ', 1000, ' ', 0);
-  emit(t, Opcode::sub, ' ', -100, 'S', 12345);
-  emit(t, Opcode::assign, 'M', 2, 0, 7);
+  emit(t, {}, Opcode::con, ' ', 1000, ' ', 0);
+  emit(t, {}, Opcode::sub, ' ', -100, 'S', 12345);
+  emit(t, {}, Opcode::assign, 'M', 2, 0, 7);
   list();
   EXPECT_EQ(printed(), std::string("\n"
                                    "   5: CON       1000  0  \n"

@@ -79,10 +79,10 @@ TEST(Diagnostics, FormatsAndRecords) {
 TEST(Diagnostics, FullTableListsPendingTriplesAndReturns) {
   std::string listing;
   std::unique_ptr<Compilation> c = fresh_compilation(&listing);
-  emit(c->code, Opcode::con, ' ', 5, ' ', 0);
+  emit(c->code, {}, Opcode::con, ' ', 5, ' ', 0);
   c->table_full("first");
   c->table_full("second");  // nothing new is pending
-  emit(c->code, Opcode::con, ' ', 6, ' ', 0);
+  emit(c->code, {}, Opcode::con, ' ', 6, ' ', 0);
   error(*c, YYLTYPE{}, "after");
   c->out.flush();
   EXPECT_EQ(listing,

@@ -7,17 +7,13 @@
 #include <string>
 
 #include "compiler/compilation.h"
-
-// Outside a parse no rule is being reduced; emit still records the
-// construct of each triple, so the tests give it this empty one.
-inline const YYLTYPE no_construct{};
+#include "parser/actions.h"
 
 // A value-initialised compilation after basicinit, listing into `listing`
 // (which must outlive it), or nowhere when that is null.
 inline std::unique_ptr<Compilation> fresh_compilation(std::string *listing) {
   auto c = std::make_unique<Compilation>();
   if (listing != nullptr) c->out.to_string(listing);
-  c->code.construct = &no_construct;
   basicinit(*c);
   return c;
 }

@@ -80,8 +80,8 @@ TEST(LineEnds, PendingTriplesAreListedAfterTheRun) {
   // Triples emitted before the scanner reaches a run of line feeds are
   // listed right after it, once; the next run lists nothing new.
   std::unique_ptr<Compilation> c = prepare_tables();
-  emit(c->code, Opcode::con, ' ', 5, ' ', 0);
-  emit(c->code, Opcode::con, ' ', -100, ' ', 1000);
+  emit(c->code, {}, Opcode::con, ' ', 5, ' ', 0);
+  emit(c->code, {}, Opcode::con, ' ', -100, ' ', 1000);
   std::FILE *file = std::tmpfile();
   std::fputs("x\n\n\ny\nz", file);
   std::rewind(file);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/compilation.h"
+#include "parser/actions.h"
 #include "listing/listing.h"
 #include "symbols/symtab.h"
 

@@ -122,6 +122,9 @@ TEST(Tokens, BadCharactersAndBlanks) {
       {"\0\0"s, "BAD BAD", "NUL bytes at the very start and end"},
       {" \t\f", "", "blank, tab and form feed are skipped"},
       {"a\tb\fc d", "IDENT(a,0) IDENT(b,0) IDENT(c,0) IDENT(d,0)", "and separate words"},
+      {"a   b \t c", "IDENT(a,0) IDENT(b,0) IDENT(c,0)", "runs of blanks after a word's own blank"},
+      {"a  (* c *)  ( b  (*)*)(", "IDENT(a,0) LPAREN IDENT(b,0) LPAREN",
+       "blanks before a comment, and before a parenthesis that opens none"},
   });
 }
 

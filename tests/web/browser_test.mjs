@@ -396,6 +396,14 @@ async function checkLinking(page) {
     expectEqual(lines.join(' '), '5', 'the highlighted source lines');
     expect(place && place.line === 5, 'no highlighted span on line 5');
   });
+  await check('each triple of the code view stands on the line the trace gives it', async () => {
+    const code = JSON.parse(native(['--json'], source)).code;
+    const rows = await page.$$eval('.code-rows .triple', (all) => all.map((r) => `${r.dataset.triple}:${r.dataset.line}`));
+    expectEqual(rows.join(' '), code.map((t) => `${t.triple}:${t.line}`).join(' '), 'the triples and their lines');
+    // The loop's jump back on its last line, the program's return on its end.
+    expectEqual(code.filter((t) => t.opcode === 'JUMP' || t.opcode === 'RET').map((t) => t.line).join(' '), '7 8',
+      'the lines of the jump back and of the return');
+  });
   await check('the code view draws an arrow for every jump', async () => {
     const arrows = await page.$$eval('.arrows path.arrow', (paths) => paths.length);
     const jumps = jumpsInFinalTable(listing);

@@ -23,11 +23,8 @@ export function jumpTarget(triple) {
   return triple.target;
 }
 
-// The source line a triple belongs to: the last line of its construct (a
-// construct's code is emitted as it closes: a loop's step and jump back go
-// with the body's last line, a procedure's RET with its "end"), else the
-// line under which the listing shows it.
+// The source line a triple belongs to, as the compiler gives it: the same
+// line as the trace and the debugger.
 export function sourceLine(triple) {
-  const span = triple.span;
-  return span && span.line > 0 ? span.end_line || span.line : triple.listed_line;
+  return triple.line;
 }

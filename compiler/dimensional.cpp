@@ -1,6 +1,6 @@
 // The dimensional units mode (see dimensional.h): the units pragma, and
 // the unit rules of expressions, assignments and comparisons.
-#include "parser/dimensional.h"
+#include "compiler/dimensional.h"
 
 #include <algorithm>
 #include <utility>

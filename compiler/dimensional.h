@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "parser/semantic.h"
+#include "scanner/semantic.h"
 #include "symbols/symtab.h"
 #include "units/dimension.h"
 #include "unitc/unitc.h"
