@@ -121,6 +121,17 @@ void bench(const std::string &name, const std::string &text) {
               name.c_str(), text.size(), change.median_us, change.p90_us, hovering.median_us, hovering.p90_us,
               renaming.median_us, renaming.p90_us);
 
+  // The fixes over the whole document: each candidate is compiled with its
+  // edit before it is offered.
+  json whole = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 1 << 20}, {"character", 0}}}};
+  std::string actions = message("textDocument/codeAction", {{"textDocument", doc}, {"range", whole},
+                                                             {"context", {{"diagnostics", json::array()}}}}, 4).dump();
+  std::string hints = message("textDocument/inlayHint", {{"textDocument", doc}, {"range", whole}}, 5).dump();
+  Figures fixing = time_each([&](int) { server.handle(actions); });
+  Figures hinting = time_each([&](int) { server.handle(hints); });
+  std::printf("%-12s code actions (whole document) %6.1f us (p90 %6.1f)  inlay hints %6.1f us (p90 %6.1f)\n", name.c_str(),
+              fixing.median_us, fixing.p90_us, hinting.median_us, hinting.p90_us);
+
   long before = 0;
   for (int i = 1; i <= MEMORY_CHANGES; ++i) {
     server.handle(changes[i % 2]);

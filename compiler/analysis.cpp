@@ -19,6 +19,12 @@ std::string unit_name(const Compilation &c, int u) {
   return c.symbols.symtab[u].name;
 }
 
+// The declaration of unit entry u (-1: none), while the entry is live.
+int unit_declaration(const Compilation &c, int u) {
+  if (u <= 0 || u >= SYMTAB_SIZE) return -1;
+  return c.analysis->declaration_of[u];
+}
+
 Span between(const YYLTYPE &first, const YYLTYPE &last) { return Span{first.begin, last.end}; }
 
 // The occurrence recorded for the identifier at `where`: the newest one,
@@ -54,15 +60,17 @@ void complete_declaration(const Compilation &c, int k) {
   }
   d.unit = unit_name(c, e.unit);
   if (c.dims && d.kind == unitc::SymbolKind::unit) d.definition = dims_definition(c, e.unit);
+  d.unit_id = unit_declaration(c, e.unit);
 }
 
 // Entries above `size` are about to be discarded (or the compilation is
 // over): their declarations take their final data.
 void complete_entries_above(const Compilation &c, int size) {
-  for (int k = size + 1; k <= c.analysis->recorded_size && k < SYMTAB_SIZE; ++k) {
+  // All first, then forgotten: an entry's unit may be one of them.
+  for (int k = size + 1; k <= c.analysis->recorded_size && k < SYMTAB_SIZE; ++k)
     complete_declaration(c, k);
+  for (int k = size + 1; k <= c.analysis->recorded_size && k < SYMTAB_SIZE; ++k)
     c.analysis->declaration_of[k] = -1;
-  }
 }
 
 // The end of the input read so far.
@@ -198,6 +206,7 @@ void AnalysisRecorder::combined(const Compilation &c, int left_unit, int right_u
   x.span = construct;
   x.op = op;
   x.unit = unit_name(c, unit);
+  x.unit_id = unit_declaration(c, unit);
   // The check lets "number" take the other operand's unit.
   bool matched = c.dims ? !c.dims->last_mismatch
                         : left_unit == right_unit || left_unit == 1 || right_unit == 1;
@@ -205,6 +214,8 @@ void AnalysisRecorder::combined(const Compilation &c, int left_unit, int right_u
   if (!matched) {
     x.left_unit = unit_name(c, left_unit);
     x.right_unit = unit_name(c, right_unit);
+    x.left_unit_id = unit_declaration(c, left_unit);
+    x.right_unit_id = unit_declaration(c, right_unit);
   }
   data.expressions.push_back(std::move(x));
 }
@@ -216,6 +227,7 @@ void AnalysisRecorder::cast(const Compilation &c, const ExprValue &value, const 
   x.op = braces;
   x.unit = unit_name(c, value.unit);
   if (c.dims) x.dimension = dims_powers(c, value.unit);
+  x.unit_id = unit_declaration(c, value.unit);
   data.expressions.push_back(std::move(x));
 }
 
@@ -226,6 +238,7 @@ void AnalysisRecorder::parenthesized(const Compilation &c, const ExprValue &valu
   x.op = x.span;
   x.unit = unit_name(c, value.unit);
   if (c.dims) x.dimension = dims_powers(c, value.unit);
+  x.unit_id = unit_declaration(c, value.unit);
   data.expressions.push_back(std::move(x));
 }
 
@@ -237,10 +250,14 @@ void AnalysisRecorder::assignment(const Compilation &c, const Name &target, cons
   a.target = between(name, subscript);
   a.value = expression;
   const symtab_type &s = c.symbols.symtab[k];
-  if (k > 0 && (s.type == KIND_VAR || s.type == KIND_FORMAL)) a.target_unit = unit_name(c, s.unit);
+  if (k > 0 && (s.type == KIND_VAR || s.type == KIND_FORMAL)) {
+    a.target_unit = unit_name(c, s.unit);
+    a.target_unit_id = unit_declaration(c, s.unit);
+  }
   // In the dimensional mode a literal takes the unit of the variable.
   bool literal = c.dims && value.unit == UNIT_LITERAL && !a.target_unit.empty();
   a.value_unit = literal ? a.target_unit : unit_name(c, value.unit);
+  a.value_unit_id = literal ? a.target_unit_id : unit_declaration(c, value.unit);
   data.assignments.push_back(std::move(a));
 }
 

@@ -26,7 +26,11 @@ unitc::Symbol symbol_of(const SymbolTable &t, int k) {
   s.kind = static_cast<SymbolKind>(e.type >= KIND_NONE && e.type <= KIND_FORMAL ? e.type : 0);
   s.name = t.spelling[k];
   s.normalized = e.name;
-  s.unit = (e.unit >= 0 && e.unit < SYMTAB_SIZE) ? t.symtab[e.unit].name : "";
+  if (e.unit >= 0 && e.unit < SYMTAB_SIZE) {
+    s.unit = t.symtab[e.unit].name;
+    s.unit_spelling = t.spelling[e.unit];
+    s.unit_index = e.unit;
+  }
   s.index = k;
   s.nesting = e.nesting;
   s.declared = t.declared[k];

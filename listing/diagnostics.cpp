@@ -18,6 +18,17 @@ std::string_view label(DiagnosticKind kind) {
 
 void print(Listing &out, std::string_view text) { out.bytes(text.data(), text.size()); }
 
+// The code of a diagnostic, found by its listing message ("" for none).
+const char *code_of(DiagnosticLog &log, std::string_view message) {
+  if (log.last_code != nullptr && message == log.last_code->message) return log.last_code->code;
+  for (const unitc::DiagnosticCode &c : unitc::diagnostic_codes())
+    if (message == c.message) {
+      log.last_code = &c;
+      return c.code;
+    }
+  return "";
+}
+
 // Keeps a diagnostic that the log has room for: its message as the listing
 // shows it, without the line ends some callers pass along ("code table is
 // too large\n").
@@ -26,7 +37,7 @@ void print(Listing &out, std::string_view text) { out.bytes(text.data(), text.si
   while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
   std::string text(message);
   std::string detailed = detail.empty() ? text : std::string(detail);
-  log.items.push_back(unitc::Diagnostic{kind, std::move(text), std::move(detailed), where});
+  log.items.push_back(unitc::Diagnostic{kind, std::move(text), std::move(detailed), where, code_of(log, message)});
 }
 
 // Counts the diagnostic and keeps it while the log has room; those beyond
@@ -37,6 +48,44 @@ inline void record(DiagnosticLog &log, DiagnosticKind kind, std::string_view mes
 }
 
 }  // namespace
+
+namespace unitc {
+
+const std::vector<DiagnosticCode> &diagnostic_codes() {
+  static const std::vector<DiagnosticCode> codes = {
+      {"duplicate-declaration", "Duplicate declaration"},
+      {"duplicate-procedure", "procedure name must be unique"},
+      {"undefined-constant", "undefined constant name"},
+      {"constant-required", "must use constant"},
+      {"undefined-unit", "undefined unit name"},
+      {"unit-required", "must specify units"},
+      {"procedure-as-unit", "must specify units, not a procedure name"},
+      {"undefined-variable", "undefined variable name"},
+      {"reversed-bounds", "upper bound may not be less than lower bound on array indices"},
+      {"bound-not-constant", "array bound must be a constant"},
+      {"undefined-target", "undefined variable on left side of :="},
+      {"target-not-variable", "left side of assign must be variable or formal parameter"},
+      {"missing-subscript", "need subscript"},
+      {"target-not-array", "cannot subscript"},
+      {"not-an-array", "cannot have subscript"},
+      {"subscripted-constant", "constant cannot have subscript"},
+      {"not-a-value", "variable or constant required"},
+      {"argument-not-variable", "argument must be simple variable"},
+      {"not-a-procedure", "procedure name required"},
+      {"counter-not-variable", "for counter must be simple variable"},
+      {"unmatched-units", "unmatched units"},
+      {"assign-for-equals", ":= used where = was expected"},
+      {"equals-for-assign", "= used where := was expected"},
+      {"null-declaration", "null declaration"},
+      {"syntax-error", "syntax error"},
+      {"parser-stack-full", "memory exhausted"},
+      {"symbol-table-full", "Symbol table overflow"},
+      {"code-table-full", "code table is too large"},
+  };
+  return codes;
+}
+
+}  // namespace unitc
 
 // The message is printed as text, never as a format.
 void report(Listing &out, DiagnosticLog &log, DiagnosticKind kind, std::string_view message,

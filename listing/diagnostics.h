@@ -18,6 +18,9 @@ struct DiagnosticLog {
   std::vector<unitc::Diagnostic> items;
   size_t omitted = 0;
   bool only_warnings = true;  // of all reported, kept or not
+  // The code table's entry of the last message kept: a source that draws
+  // one message on every line looks its code up once.
+  const unitc::DiagnosticCode *last_code = nullptr;
   // Counts a diagnostic of `kind`; true when it is to be kept.
   bool count(unitc::DiagnosticKind kind) {
     if (kind != unitc::DiagnosticKind::warning) only_warnings = false;

@@ -17,8 +17,14 @@ json Document::range(std::size_t begin, std::size_t end) const {
 }
 
 json Document::range(unitc::Span span) const {
-  std::size_t begin = text.offset(span.begin);
-  return range(begin, std::max(begin, text.offset(span.end)));
+  std::size_t begin = offset(span.begin);
+  return range(begin, std::max(begin, offset(span.end)));
+}
+
+json Document::edits(const std::vector<ide::Edit> &edits) const {
+  json list = json::array();
+  for (const ide::Edit &e : edits) list.push_back({{"range", range(e.span)}, {"newText", e.text}});
+  return list;
 }
 
 namespace {
@@ -38,12 +44,9 @@ std::size_t Document::offset(const json &p) const {
 }
 
 void update(Document &document, std::string text, long long version, unitc::UnitsMode units) {
+  document.program = ide::Program(text, units);
   document.text = Text(std::move(text));
   document.version = version;
-  unitc::CompileOptions options;
-  options.analysis = true;
-  options.units = units;
-  document.result = unitc::compile(unitc::Source::bytes(document.text.str()), unitc::ListingSink::none(), options);
 }
 
 Document &Documents::open(const std::string &uri, Encoding encoding) {

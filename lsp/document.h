@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "unitc/ide.h"
 #include "text.h"
 #include "unitc/unitc.h"
 
@@ -18,7 +19,7 @@ struct Document {
   std::string uri;
   long long version = 0;
   Text text;
-  unitc::Result result;  // compiled with its analysis, without a listing
+  ide::Program program;  // the text compiled with its analysis
   Encoding encoding = Encoding::utf16;
 
   // Protocol positions and ranges of compiler places, and back.
@@ -26,7 +27,11 @@ struct Document {
   json range(unitc::Span span) const;
   json range(std::size_t begin, std::size_t end) const;
   std::size_t offset(const json &position) const;  // a protocol Position object
-  std::size_t offset(unitc::Position p) const { return text.offset(p); }
+  std::size_t offset(unitc::Position p) const { return program.offset(p); }
+  // The compiler place of a protocol Position object.
+  unitc::Position place(const json &position) const { return program.position(offset(position)); }
+  // Protocol TextEdits of the layer's edits.
+  json edits(const std::vector<ide::Edit> &edits) const;
 };
 
 // Compiles `text` and makes it the document's current version.

@@ -14,8 +14,9 @@ json diagnostics(const Document &document);
 
 // textDocument/hover: a name's kind and unit (with a constant's value, an
 // array's bounds, a procedure's formals), or an expression's unit on its
-// operator or parentheses. Null where there is nothing to say.
-json hover(const Document &document, std::size_t at);
+// operator or parentheses, as markdown or plain text. Null where there is
+// nothing to say.
+json hover(const Document &document, std::size_t at, bool markdown = true);
 
 // Navigation by the name under the cursor.
 json definition(const Document &document, std::size_t at);

@@ -50,6 +50,18 @@ Encoding negotiate_encoding(const json &params) {
 // The ids of this server's workspace/configuration requests start so.
 constexpr std::string_view CONFIGURATION_ID = "unitc-configuration-";
 
+// Markdown for hovers unless the client lists the formats it takes and
+// markdown is not among them.
+bool hover_markdown(const json &params) {
+  const json *formats = &params;
+  for (const char *key : {"capabilities", "textDocument", "hover", "contentFormat"}) {
+    if (!formats->is_object() || !formats->contains(key)) return true;
+    formats = &(*formats)[key];
+  }
+  if (!formats->is_array()) return true;
+  return std::find(formats->begin(), formats->end(), json("markdown")) != formats->end();
+}
+
 bool valid_id(const json &id) { return id.is_number_integer() || id.is_string(); }
 
 const json &member(const json &object, const char *key) {
@@ -138,6 +150,7 @@ json Server::initialize(const json &params) {
   const json &options = member(params, "initializationOptions");
   apply_settings(member(options, "unitc").is_object() ? member(options, "unitc") : options);
   client_has_configuration_ = member(member(member(params, "capabilities"), "workspace"), "configuration") == json(true);
+  hover_markdown_ = hover_markdown(params);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "unitc"}, {"version", version_}}}};
 }
@@ -154,7 +167,7 @@ json Server::answer(const std::string &method, const json &params) {
   auto here = [&](const Document &d) { return d.offset(params.at("position")); };
   if (method == "textDocument/hover") {
     Document &d = document_for(params);
-    return hover(d, here(d));
+    return hover(d, here(d), hover_markdown_);
   }
   if (method == "textDocument/definition") {
     Document &d = document_for(params);

@@ -46,6 +46,7 @@ class Server {
   std::string version_;
   Documents documents_;
   Encoding encoding_ = Encoding::utf16;
+  bool hover_markdown_ = true;  // the client takes markdown in hovers
   bool initialized_ = false, shut_down_ = false, exited_ = false, output_lost_ = false;
   unitc::UnitsMode units_ = unitc::UnitsMode::standard;
   bool client_has_configuration_ = false;  // it answers workspace/configuration

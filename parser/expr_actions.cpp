@@ -13,10 +13,19 @@
 
 // A unit as messages name it: as spelled where it was declared. A unit that
 // an earlier error left unknown (the value of a rejected operand carries
-// unit 0) is called so; the entry it indexes says nothing about it.
+// unit 0) is called so; the entry it indexes says nothing about it. Where a
+// procedure's own unit and the program's have the same name, each says
+// whose it is.
 static std::string unit_text(const Compilation &c, int u) {
   const SymbolTable &t = c.symbols;
   if (u < 1 || u > t.symsize || t.symtab[u].type != KIND_UNIT) return "an unknown unit";
+  for (int k = 1; k <= t.symsize; ++k) {
+    if (k == u || t.symtab[k].type != KIND_UNIT || std::string_view(t.symtab[k].name) != t.symtab[u].name) continue;
+    if (t.symtab[u].nesting == 1) return t.spelling[u] + " of the program";
+    int proc = u;
+    while (proc > 1 && t.symtab[proc].type != KIND_PROC) --proc;
+    return t.spelling[u] + " of " + t.spelling[proc];
+  }
   return t.spelling[u];
 }
 

@@ -413,54 +413,13 @@ for_direction
 
 %%
 
-/* The text of a keyword or punctuation token. */
+/* The text of a keyword or punctuation token, from the table of tokens;
+   any other token by its grammar name. */
 static const char *token_spelling(yysymbol_kind_t kind) {
-  switch (kind) {
-    case YYSYMBOL_CONST: return "const";
-    case YYSYMBOL_UNIT: return "unit";
-    case YYSYMBOL_ALIAS: return "alias";
-    case YYSYMBOL_NUMBER: return "number";
-    case YYSYMBOL_VAR: return "var";
-    case YYSYMBOL_PROGRAM: return "program";
-    case YYSYMBOL_PROCEDURE: return "procedure";
-    case YYSYMBOL_ARRAY: return "array";
-    case YYSYMBOL_OF: return "of";
-    case YYSYMBOL_BEGINN: return "begin";
-    case YYSYMBOL_END: return "end";
-    case YYSYMBOL_IF: return "if";
-    case YYSYMBOL_THEN: return "then";
-    case YYSYMBOL_ELSE: return "else";
-    case YYSYMBOL_WHILE: return "while";
-    case YYSYMBOL_DO: return "do";
-    case YYSYMBOL_FOR: return "for";
-    case YYSYMBOL_TO: return "to";
-    case YYSYMBOL_DOWNTO: return "downto";
-    case YYSYMBOL_CASE: return "case";
-    case YYSYMBOL_SEMICOLON: return ";";
-    case YYSYMBOL_COLON: return ":";
-    case YYSYMBOL_DOTS: return "..";
-    case YYSYMBOL_COMMA: return ",";
-    case YYSYMBOL_PERIOD: return ".";
-    case YYSYMBOL_LBRACKET: return "[";
-    case YYSYMBOL_RBRACKET: return "]";
-    case YYSYMBOL_LPAREN: return "(";
-    case YYSYMBOL_RPAREN: return ")";
-    case YYSYMBOL_LBRACE: return "{";
-    case YYSYMBOL_RBRACE: return "}";
-    case YYSYMBOL_ASSIGN: return ":=";
-    case YYSYMBOL_GE: return ">=";
-    case YYSYMBOL_GT: return ">";
-    case YYSYMBOL_LE: return "<=";
-    case YYSYMBOL_LT: return "<";
-    case YYSYMBOL_NE: return "<>";
-    case YYSYMBOL_EQ: return "=";
-    case YYSYMBOL_MINUS: return "-";
-    case YYSYMBOL_PLUS: return "+";
-    case YYSYMBOL_MOD: return "%";
-    case YYSYMBOL_DIV: return "/";
-    case YYSYMBOL_TIMES: return "*";
-    default: return yysymbol_name(kind);
-  }
+  std::string_view name = yysymbol_name(kind);
+  for (const unitc::TokenSpelling &t : unitc::tokens())
+    if (name == t.name) return t.spelling;
+  return yysymbol_name(kind);
 }
 
 /* `text` in single quotes after `what`. */

@@ -82,7 +82,8 @@ Json operand_json(const Operand &o, OperandRole role) {
 
 Json symbol_json(const Symbol &s) {
   return Json{{"index", s.index},   {"kind", kind_name(s.kind)}, {"name", s.name},
-              {"normalized", s.normalized}, {"unit", s.unit}, {"nesting", s.nesting},
+              {"normalized", s.normalized}, {"unit", s.unit}, {"unit_spelling", s.unit_spelling},
+              {"unit_index", s.unit_index}, {"nesting", s.nesting},
               {"base", s.base},     {"size", s.size},            {"low", s.low},
               {"value", s.value},   {"declared", span_json(s.declared)}};
 }
@@ -91,7 +92,7 @@ Json position_json(const Position &p) { return Json{{"line", p.line}, {"column",
 
 Json declaration_json(const Declaration &d, size_t id) {
   Json j{{"id", id},          {"kind", kind_name(d.kind)}, {"name", d.name},
-         {"normalized", d.normalized}, {"unit", d.unit}, {"scope", d.scope},
+         {"normalized", d.normalized}, {"unit", d.unit}, {"unit_id", d.unit_id}, {"scope", d.scope},
          {"span", span_json(d.span)}};
   if (d.kind == SymbolKind::procedure) {
     j["formals"] = d.formals;
@@ -138,7 +139,10 @@ Json analysis_json(const Analysis &a, bool dimensional) {
            {"op", span_json(x.op)},
            {"unit", x.unit},
            {"left_unit", x.left_unit},
-           {"right_unit", x.right_unit}};
+           {"right_unit", x.right_unit},
+           {"unit_id", x.unit_id},
+           {"left_unit_id", x.left_unit_id},
+           {"right_unit_id", x.right_unit_id}};
     if (dimensional) {
       Json powers = Json::array();
       for (const UnitPower &p : x.dimension) powers.push_back(Json{{"unit", p.unit}, {"exponent", p.exponent}});
@@ -151,7 +155,9 @@ Json analysis_json(const Analysis &a, bool dimensional) {
     assignments.push_back(Json{{"target", span_json(s.target)},
                                {"value", span_json(s.value)},
                                {"target_unit", s.target_unit},
-                               {"value_unit", s.value_unit}});
+                               {"value_unit", s.value_unit},
+                               {"target_unit_id", s.target_unit_id},
+                               {"value_unit_id", s.value_unit_id}});
   Json calls = Json::array();
   for (const Call &k : a.calls) {
     Json arguments = Json::array();
@@ -206,6 +212,7 @@ std::string compile_json(const Result &r, const JsonOptions &options) {
         Json{{"kind", kind_name(d.kind)},
              {"message", d.message},
              {"detail", d.detail},
+             {"code", d.code},
              {"span", span_json(d.span)}});
   Json doc{{"status", r.status},
            {"failure", r.failure.empty() ? Json(nullptr) : Json(r.failure)},

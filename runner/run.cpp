@@ -20,6 +20,10 @@ namespace runner {
 
 std::string unit_name(const Result &compiled, const Symbol &variable) {
   if (variable.unit == "number") return "";
+  // The unit's own spelling, from the table that held the variable (a
+  // procedure's unit may hide the program's of the same name); tables built
+  // by a caller may leave it out.
+  if (!variable.unit_spelling.empty()) return variable.unit_spelling;
   for (const Symbol &s : compiled.globals)
     if (s.kind == SymbolKind::unit && s.normalized == variable.unit) return s.name;
   return variable.unit;

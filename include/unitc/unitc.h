@@ -177,6 +177,11 @@ struct Symbol {
   std::string name;        // as spelled where it was declared
   std::string normalized;  // as the compiler keeps it: no underscores, lower case, 8 characters at most
   std::string unit;        // normalised name of its unit ("number" when dimensionless)
+  // Its unit as that unit's declaration spells it ("kilometres" where
+  // `unit` is "kilometr"), so that a program's own unit and a procedure's
+  // unit of the same name are told apart by where they come from.
+  std::string unit_spelling;
+  int unit_index = 0;      // the entry of its unit in the same table (0: none)
   int index = 0;           // its entry number in the symbol table
   int nesting = 0;         // 1 global, 2 local
   // Variables and formals: first cell (`base`), cells (0 for a simple
@@ -219,7 +224,37 @@ struct Diagnostic {
   // Where an editor puts its marker. `span.end` equals `span.begin` where
   // the diagnostic concerns a place rather than a stretch of text.
   Span span;
+  // What kind of fault it is, as a short stable name ("unmatched-units",
+  // "undefined-variable"): the same for every message of that kind, and
+  // kept from release to release, so that tools can key on it.
+  std::string code;
 };
+
+// Every diagnostic code, with the listing message that carries it.
+struct DiagnosticCode {
+  const char *code;
+  const char *message;
+};
+const std::vector<DiagnosticCode> &diagnostic_codes();
+
+// ---- Tokens ----
+
+// The language's tokens that have one spelling: its keywords (any letter
+// case; some with a plural that is the same token) and its punctuation.
+// The scanner, the syntax errors' wording, completion and the editors'
+// grammars all follow this table.
+struct TokenSpelling {
+  enum class Class : std::uint8_t {
+    keyword,      // a word the scanner reserves
+    reserved,     // a word the grammar names but no program can contain
+    punctuation,  // an operator or separator
+  };
+  const char *name;      // the grammar's name for it ("BEGINN")
+  const char *spelling;  // "begin", ":="
+  const char *plural;    // "units" for "unit"; "" when there is none
+  Class kind;
+};
+const std::vector<TokenSpelling> &tokens();
 
 // ---- Analysis (for editors) ----
 //
@@ -236,6 +271,9 @@ struct Declaration {
   std::string name;        // as spelled at its declaration
   std::string normalized;  // as the compiler keeps it
   std::string unit;        // normalised unit name ("number" when dimensionless); "" for a procedure
+  // The declaration of its unit (for an alias, of the unit it names): its
+  // identity, and its `name` the unit's spelling. -1 where there is none.
+  int unit_id = -1;
   int scope = -1;          // index into Analysis::scopes of the scope it is declared in
   Span span;               // the name at its declaration
   int base = 0, size = 0, low = 0, value = 0;  // cells, array and constant data as in Symbol
@@ -295,6 +333,8 @@ struct ExpressionUnit {
   // The dimensional mode: the unit's base units with their exponents, in
   // the order of their names (empty for number, and in the default mode).
   std::vector<UnitPower> dimension;
+  // The same units as declarations (see Declaration::unit_id); -1 for none.
+  int unit_id = -1, left_unit_id = -1, right_unit_id = -1;
 };
 
 struct Assignment {
@@ -303,6 +343,7 @@ struct Assignment {
   // The units the assignment's check compared; target_unit is "" when the
   // target is no variable (the compiler then checks nothing).
   std::string target_unit, value_unit;
+  int target_unit_id = -1, value_unit_id = -1;  // as declarations; -1 for none
 };
 
 struct Call {

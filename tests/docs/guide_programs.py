@@ -16,7 +16,8 @@ An entry whose programs draw a detailed message (the form of
 --diagnostics=gnu and of the JSON's `detail`) that says more than the
 listing shows it on a line "Detailed: `TEXT`" (one for each of its
 programs that draws another), and each of its programs must draw one of
-these detailed messages.
+these detailed messages. Each entry names its code on a line "Code: `CODE`",
+and every program under it must draw that code.
 
 Then every message that the compiler's sources pass to error(), warning()
 or fatal() must have its entry in the guide, so that a new message cannot
@@ -37,7 +38,8 @@ MESSAGE_END = re.compile(r"(syntax error|memory exhausted)$")
 ENTRY_HEADING = re.compile(r"^#+ `([^`]+)`\s*$")
 REPEAT = re.compile(r"«(.*?)×(\d+)»")
 DETAILED = re.compile(r"^Detailed: `(.+)`\s*$")
-GNU_LINE = re.compile(r"^[^:]*:(?:\d+:\d+:)? (?:error|warning): (.*)$")
+GNU_LINE = re.compile(r"^[^:]*:(?:\d+:\d+:)? (?:error|warning): (.*) \[([a-z-]+)\]$")
+CODE = re.compile(r"^Code: `([a-z-]+)`\s*$")
 # Folders whose sources hold no compile-time message.
 NOT_COMPILER = {"tests", "fuzz", "bench", "web", "runner", "examples", "docs",
                 "editors", "cmake", "scripts", ".git", "node_modules"}
@@ -95,7 +97,7 @@ def messages(listing):
 
 
 def compile_program(program, units=None):
-    """(exit status, the listing's messages, the detailed messages)."""
+    """(exit status, the listing's messages, the detailed messages, their codes)."""
     mode = ["--units=" + units] if units else []
     with tempfile.NamedTemporaryFile("w", suffix=".u", encoding="latin-1") as f:
         f.write(program)
@@ -104,19 +106,19 @@ def compile_program(program, units=None):
                              capture_output=True, timeout=60)
         gnu = subprocess.run([UNITC, "--diagnostics=gnu"] + mode + [f.name], stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
-    details = [m.group(1) for m in map(GNU_LINE.match, gnu.stderr.decode("latin-1").splitlines())
-               if m]
-    return run.returncode, messages(run.stdout), details
+    lines = [m for m in map(GNU_LINE.match, gnu.stderr.decode("latin-1").splitlines()) if m]
+    return run.returncode, messages(run.stdout), [m.group(1) for m in lines], [m.group(2) for m in lines]
 
 
-def detailed_lines(text):
-    """The "Detailed: `TEXT`" line of each entry that has one."""
+def entry_lines(text, pattern):
+    """The lines that match `pattern` ("Detailed: `TEXT`", "Code: `CODE`")
+    under each entry that has one."""
     found, entry = {}, None
     for line in text.split("\n"):
         m = ENTRY_HEADING.match(line)
         if m:
             entry = m.group(1)
-        m = DETAILED.match(line)
+        m = pattern.match(line)
         if m and entry:
             found.setdefault(entry, set()).add(m.group(1))
     return found
@@ -143,10 +145,11 @@ def main():
     failures = []
     entries = {}
     count = 0
-    detailed = detailed_lines(guide)
+    detailed = entry_lines(guide, DETAILED)
+    documented_codes = entry_lines(guide, CODE)
     for line, entry, status, units, program, after in blocks(guide):
         count += 1
-        got_status, got, details = compile_program(expand(program), units)
+        got_status, got, details, codes = compile_program(expand(program), units)
         where = f"{os.path.basename(GUIDE)}:{line}"
         if entry is None and units and after:
             if any(not m.startswith("Warning: ") for m in got) or sorted(set(details)) != sorted(after):
@@ -166,6 +169,9 @@ def main():
             elif any(d != short for d in details):
                 failures.append(f"{where}: the detailed {details} is not shown in the guide "
                                 f"(a line 'Detailed: `...`' under the entry)")
+            if not codes or any(c not in documented_codes.get(entry, set()) for c in codes):
+                failures.append(f"{where}: the codes {codes} are not the entry's "
+                                f"{sorted(documented_codes.get(entry, []))} (a line 'Code: `...`')")
         if got_status != status:
             failures.append(f"{where}: exit status {got_status}, expected {status}")
     for heading in re.findall(r"(?m)^#+ `([^`]+)`\s*$", guide):

@@ -13,7 +13,7 @@ export const URI = 'file:///test/program.u';
 // `initializationOptions` go with `initialize`; with `configuration` (a
 // function from a section to its settings) the client says it answers
 // workspace/configuration and answers it so.
-export async function startServer(unitc, { encodings = ['utf-16'], initializationOptions, configuration } = {}) {
+export async function startServer(unitc, { encodings = ['utf-16'], initializationOptions, configuration, textDocument = {} } = {}) {
   const child = spawn(unitc, ['--lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
   const connection = createProtocolConnection(
     new StreamMessageReader(child.stdout),
@@ -33,7 +33,7 @@ export async function startServer(unitc, { encodings = ['utf-16'], initializatio
   const init = await connection.sendRequest('initialize', {
     processId: process.pid,
     rootUri: null,
-    capabilities: { general: { positionEncodings: encodings }, workspace: { configuration: Boolean(configuration) } },
+    capabilities: { general: { positionEncodings: encodings }, workspace: { configuration: Boolean(configuration) }, textDocument },
     initializationOptions,
   });
   await connection.sendNotification('initialized', {});

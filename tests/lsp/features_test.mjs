@@ -50,6 +50,30 @@ end.
 
 const NO_VARS = 'program p;\nunits m;\n\nprocedure q;\nbegin\n  w := 2\nend;\n\nbegin\n  z := 1\nend.\n';
 
+// A procedure's own unit m hides the program's m; a long unit name.
+const HIDING = `program hide;
+units m alias (metre), kilometres;
+var g : m;
+    k : kilometres;
+
+procedure q(f);
+units m;
+var l : m;
+begin
+  l := {m} 1;
+  g := l;
+  l := l + g
+end;
+
+begin
+  g := k;
+  k := k + y
+end.
+`;
+
+// The same without an alias: the program's m is reached through a variable.
+const HIDING_NO_ALIAS = HIDING.replace(' alias (metre)', '');
+
 const UNMATCHED = 'program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := d + t\nend.\n';
 
 // Mistakes, each with its quick fix.
@@ -88,24 +112,35 @@ const cases = [
   ['a syntax error stands at the unexpected token', 'program p;\nvar x : number;\nbegin\n  x := 1 +\nend.\n',
     'diagnostics', null, ['E 5:1:end syntax error']],
   ['a correct program has no diagnostics', SHAPES, 'diagnostics', null, []],
+  ['each diagnostic carries its code', MISTAKES, 'codes', null,
+    ['undefined-target', 'unmatched-units', 'unmatched-units', 'undefined-target', 'not-a-value', 'unmatched-units']],
 
   // Hover: what a name is and its unit.
-  ['a constant shows its value and unit', SHAPES, 'hover', ['lap +'], 'const lap = 400 m'],
-  ['a unitless constant shows its value alone', SHAPES, 'hover', ['laps;'], 'const laps = 5'],
-  ['a variable used under another spelling shows its unit', SHAPES, 'hover', ['disttotal'], 'var Dist_Total : m'],
-  ['an array shows its bounds', SHAPES, 'hover', ['a[2]'], 'var a : array [1..3] of m'],
+  ['a constant shows its value and unit', SHAPES, 'hover', ['lap +'], 'const lap = 400 m\nglobal'],
+  ['a unitless constant shows its value alone', SHAPES, 'hover', ['laps;'], 'const laps = 5\nglobal'],
+  ['a variable used under another spelling shows its unit', SHAPES, 'hover', ['disttotal'], 'var Dist_Total : m\nglobal'],
+  ['an array shows its bounds', SHAPES, 'hover', ['a[2]'], 'var a : array [1..3] of m\nglobal'],
   ['an array that ends at the largest int shows its bounds (no overflow on the way)',
     'program p;\nvar w : array [2147483647 .. 2147483647] of number;\nbegin\n  w[1] := 0\nend.\n', 'hover', ['w['],
-    'var w : array [2147483647..2147483647] of number'],
-  ['a unit alias names its unit', SHAPES, 'hover', ['metre'], 'unit metre (alias of m)'],
-  ['a procedure shows its formals', SHAPES, 'hover', ['swap(Dist'], 'procedure swap(p, q)'],
-  ['a formal belongs to its procedure', SHAPES, 'hover', ['p;', 0, 0], 'formal parameter p of swap (by reference: the unit of its argument)'],
-  ['an operator shows the unit of its expression', SHAPES, 'hover', ['+ Dist'], 'unit m'],
-  ['a parenthesis shows the unit of what it encloses', SHAPES, 'hover', ['(Dist_Total +'], 'unit m'],
-  ['a product of m and number is m', SHAPES, 'hover', ['* laps'], 'unit m'],
-  ['a cast shows the unit it gives', SHAPES, 'hover', ['{s}'], 'unit s'],
-  ['mismatched operands show both units', UNMATCHED, 'hover', ['+ t'], 'unit number\nunmatched units: m and s'],
-  ['matched operands show their unit alone', MISTAKES, 'hover', ['+ t'], 'unit s'],
+    'var w : array [2147483647..2147483647] of number\nglobal'],
+  ['a unit alias names its unit', SHAPES, 'hover', ['metre'], 'unit metre = m\nglobal'],
+  ['a procedure shows its formals', SHAPES, 'hover', ['swap(Dist'], 'procedure swap(p, q)\n2 parameters'],
+  ['a formal takes its argument\'s unit', SHAPES, 'hover', ['p;', 0, 0],
+    'formal p of swap : the unit of its argument\nparameter 1, passed by reference: it takes the unit of the variable given for it'],
+  ['an operator shows the unit of its expression', SHAPES, 'hover', ['+ Dist'], 'expression : m'],
+  ['a parenthesis shows the unit of what it encloses', SHAPES, 'hover', ['(Dist_Total +'], 'expression : m'],
+  ['a product of m and number is m', SHAPES, 'hover', ['* laps'], 'expression : m'],
+  ['a cast shows the unit it gives', SHAPES, 'hover', ['{s}'], 'expression : s'],
+  ['the unit inside a cast is a name', SHAPES, 'hover', ['{s}', 1], 'unit s\nglobal'],
+  ['mismatched operands show both units', UNMATCHED, 'hover', ['+ t'], 'expression : number\nunmatched units: m and s'],
+  ['matched operands show their unit alone', MISTAKES, 'hover', ['+ t'], 'expression : s'],
+  ['a unit is spelled as declared, not as the compiler keeps it', HIDING, 'hover', ['k :='], 'var k : kilometres\nglobal'],
+  ['a procedure\'s unit says whose it is', HIDING, 'hover', ['l :=', 0, 1], 'var l : m of q\nlocal to q'],
+  ['the program\'s unit hidden in a procedure says whose it is', HIDING, 'hover', ['g :=', 0, 0], 'var g : m of the program\nglobal'],
+  ['operands of two units of the same name are told apart', HIDING, 'hover', ['+ g'],
+    'expression : number\nunmatched units: m of q and m of the program'],
+  ['an undeclared operand has an unknown unit', HIDING, 'hover', ['+ y'],
+    'expression : number\nunmatched units: kilometres and an unknown unit'],
   ['blank space has no hover', SHAPES, 'hover', ['  keep :=', 0], null],
 
   // Definition, references, highlights.
@@ -136,6 +171,12 @@ const cases = [
     { error: /use of missing on line 13 would denote the renamed n/ }],
   ['rename of a local to a global name unused in its procedure is allowed', CAPTURE, 'rename', ['k :=', 0, 0, 'n'],
     { text: (s) => s.replace(/\bk\b/g, 'n') }],
+  ['rename refuses a local named as its procedure', SHAPES, 'rename', ['keep', 0, 0, 'Swap'],
+    { error: /same name as the procedure swap/ }],
+  ['rename refuses a procedure named as one of its formals', SHAPES, 'rename', ['swap(Dist', 0, 0, 'q'],
+    { error: /same name as q, declared in swap/ }],
+  ['rename refuses a procedure named as one of its locals', SHAPES, 'rename', ['swap(Dist', 0, 0, 'KEEP'],
+    { error: /same name as keep, declared in swap/ }],
   ['rename refuses a keyword', SHAPES, 'rename', ['laps', 0, 0, 'Begin'], { error: /not a name/ }],
   ['prepareRename gives the name under the cursor', SHAPES, 'prepareRename', ['disttotal', 3], '19:3:disttotal'],
 
@@ -172,6 +213,18 @@ const cases = [
   ['a cast of a sum is parenthesised', MISTAKES, 'codeAction', [':= t + t'],
     { title: 'Cast the right-hand side to m', text: (s) => s.replace('d := t + t', 'd := {m} (t + t)') }],
   ['no cast is offered for a value whose operand is in error', MISTAKES, 'codeAction', [':= y'], { titles: [] }],
+  ['a mismatch inside the right-hand side casts the operand, not the whole', UNMATCHED, 'codeAction', ['+ t'],
+    { titles: ['Cast the right operand to m'], text: (s) => s.replace('d + t', 'd + {m} t') }],
+  ['the program\'s unit hidden by a procedure\'s is cast through its alias', HIDING, 'codeAction', [':= l;'],
+    { title: 'Cast the right-hand side to metre', text: (s) => s.replace('g := l;', 'g := {metre} l;') }],
+  ['without an alias, through a variable of that unit', HIDING_NO_ALIAS, 'codeAction', [':= l;'],
+    { title: 'Cast the right-hand side to g.unit', text: (s) => s.replace('g := l;', 'g := {g.unit} l;') }],
+  ['a procedure\'s own unit is cast by its own name', HIDING, 'codeAction', ['+ g'],
+    { title: 'Cast the right operand to m', text: (s) => s.replace('l + g', 'l + {m} g') }],
+  ['a long unit name is spelled as declared', HIDING, 'codeAction', [':= k;'],
+    { title: 'Cast the right-hand side to m', text: (s) => s.replace('g := k;', 'g := {m} k;') }],
+  ['declaring an element\'s array as a number would only move the error', 'program p;\nbegin\n  b[1] := 2\nend.\n',
+    'codeAction', ['b['], { titles: [] }],
   ['an undefined target is declared in the program\'s var part', MISTAKES, 'codeAction', ['x := 1'],
     { title: 'Declare x : number', text: (s) => s.replace('t : s;', 't : s;\n    x : number;') }],
   ['an undefined name in an expression is declared too', MISTAKES, 'codeAction', ['y\n'],
@@ -234,6 +287,10 @@ async function checkWhole(server, source, method, expected) {
 async function check(server, [why, source, method, place, expected]) {
   const published = await server.open(source);
   if (method === 'diagnostics') return sameDiagnostics(source, published.diagnostics, expected);
+  if (method === 'codes') {
+    const codes = published.diagnostics.map((d) => d.code);
+    return JSON.stringify(codes) === JSON.stringify(expected) ? null : `got ${JSON.stringify(codes)}`;
+  }
   if (place === null) return checkWhole(server, source, method, expected);
   let position;
   try {
@@ -296,14 +353,22 @@ async function check(server, [why, source, method, place, expected]) {
       case 'codeAction': {
         const range = { start: position, end: position };
         const got = await server.request('textDocument/codeAction', { range, context: { diagnostics: [] } });
-        if (expected.titles) {
-          const titles = got.map((a) => a.title);
-          return same(titles, expected.titles) ? null : `got ${JSON.stringify(titles)}`;
-        }
-        const action = got.find((a) => a.title === expected.title);
-        if (!action) return `no "${expected.title}" among ${JSON.stringify(got.map((a) => a.title))}`;
+        const titles = got.map((a) => a.title);
+        if (expected.titles && !same(titles, expected.titles)) return `got ${JSON.stringify(titles)}`;
+        if (!expected.text) return null;
+        const action = got.find((a) => a.title === (expected.title ?? expected.titles[0]));
+        if (!action) return `no "${expected.title}" among ${JSON.stringify(titles)}`;
         const text = applyEdits(source, Object.values(action.edit.changes)[0]);
-        return text === expected.text(source) ? null : `fixed to:\n${text}`;
+        if (text !== expected.text(source)) return `fixed to:\n${text}`;
+        // The fixed program, compiled again, has fewer diagnostics of the
+        // fixed one's code, and nothing new.
+        const [fixed] = action.diagnostics;
+        const after = (await server.open(text)).diagnostics;
+        const before = published.diagnostics;
+        const count = (list, code) => list.filter((d) => d.code === code).length;
+        if (count(after, fixed.code) >= count(before, fixed.code) || after.length >= before.length)
+          return `still diagnosed after the fix: ${JSON.stringify(after.map((d) => d.message))}`;
+        return null;
       }
     }
   } catch (e) {
@@ -330,12 +395,28 @@ async function checkEncoding([offered, negotiated, starts, t]) {
   const got = diagnostics.map((d) => [d.range.start.line, d.range.start.character]);
   if (JSON.stringify(got) !== JSON.stringify(starts)) problems.push(`diagnostics at ${JSON.stringify(got)}`);
   const hover = await server.request('textDocument/hover', { position: { line: t[0], character: t[1] } });
-  if (hoverText(hover) !== 'var t : s') problems.push(`hover gave ${JSON.stringify(hover)}`);
+  if (hoverText(hover) !== 'var t : s\nglobal') problems.push(`hover gave ${JSON.stringify(hover)}`);
   await server.stop();
   return problems.length ? `offering ${JSON.stringify(offered)}: ${problems.join('; ')}` : null;
 }
 
+// A client that takes only plain text gets the hover without a fenced block.
+async function checkPlainHover() {
+  const server = await startServer(unitc, { textDocument: { hover: { contentFormat: ['plaintext'] } } });
+  await server.open(UNMATCHED);
+  const hover = await server.request('textDocument/hover', { position: positionOf(UNMATCHED, '+ t') });
+  await server.stop();
+  const want = { kind: 'plaintext', value: 'expression : number\nunmatched units: m and s' };
+  return JSON.stringify(hover.contents) === JSON.stringify(want) ? null : `plain-text hover gave ${JSON.stringify(hover.contents)}`;
+}
+
 let failures = 0;
+for (const problem of [await checkPlainHover()]) {
+  if (problem !== null) {
+    failures++;
+    console.log(`FAIL ${problem}`);
+  }
+}
 for (const e of encodings) {
   const problem = await checkEncoding(e);
   if (problem !== null) {

@@ -535,3 +535,17 @@ TEST(Stepping, ARunThatCannotStartHasEndedAtOnce) {
 }
 
 }  // namespace
+
+// A local's unit is spelled as its declaration spells it, also where the
+// unit is the procedure's own (the table of the program has no such unit).
+TEST(Stepping, LocalsSpellTheirUnitsAsDeclared) {
+  unitc::Result compiled = runtest::compile(
+      "program p;\nunits m;\nvar g : m;\nprocedure q;\nunits kilometres;\nvar l : kilometres;\nbegin\n"
+      "  l := {kilometres} 3\nend;\nbegin\n  q\nend.\n");
+  unitc::Debugger d(compiled);
+  d.break_at_line(8);
+  const unitc::DebugState &s = d.resume();
+  ASSERT_EQ(s.frames.size(), 2u);
+  ASSERT_EQ(s.frames[1].locals.size(), 1u);
+  EXPECT_EQ(s.frames[1].locals[0].unit, "kilometres");
+}

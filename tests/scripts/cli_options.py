@@ -102,15 +102,15 @@ CASES = [
     # warning alone, nor does it change the JSON's own status. The lines
     # give the detailed messages.
     (["--diagnostics=gnu", warned], b"", 0, run([warned])[1],
-     (warned + ":4:5: warning: = used where := was expected\n").encode()),
+     (warned + ":4:5: warning: = used where := was expected [equals-for-assign]\n").encode()),
     (["--diagnostics=gnu", faulty], b"", 1, plain_listing,
-     (faulty + ":1:9: error: syntax error: unexpected integer 5, expecting identifier\n" +
-      faulty + ":2:9: error: undefined unit name 'm'\n" +
-      faulty + ":4:12: error: variable or constant required 'z'\n" +
-      faulty + ":5:5: warning: = used where := was expected\n").encode()),
+     (faulty + ":1:9: error: syntax error: unexpected integer 5, expecting identifier [syntax-error]\n" +
+      faulty + ":2:9: error: undefined unit name 'm' [undefined-unit]\n" +
+      faulty + ":4:12: error: variable or constant required 'z' [not-a-value]\n" +
+      faulty + ":5:5: warning: = used where := was expected [equals-for-assign]\n").encode()),
     (["--diagnostics=gnu"], FAULTY, 1, plain_listing,
      lambda e: e.startswith(b"<stdin>:1:9: error: syntax error: unexpected integer 5, "
-                            b"expecting identifier\n<stdin>:2:9: ")),
+                            b"expecting identifier [syntax-error]\n<stdin>:2:9: ")),
 ]
 for args, stdin, status, out, err in CASES:
     got_status, got_out, got_err = run(args, stdin)

@@ -894,21 +894,22 @@ async function markedOccurrences(page) {
 async function checkNames(page) {
   const hovers = [
     { what: 'a global used with another spelling', at: namesPlace(12, 'Dist'),
-      text: 'variable dist : m | global' },
-    { what: 'a local that hides the global', at: namesPlace(8, 'dist'), text: 'variable dist : s | local to add' },
-    { what: 'an array', at: namesPlace(14, 't'), text: 'variable t : array [1..4] of s | global' },
-    { what: 'a constant with a unit', at: namesPlace(12, 'lap'), text: 'constant lap : m = 400 | global' },
-    { what: 'a constant without one', at: namesPlace(12, 'laps'), text: 'constant laps : number = 4 | global' },
-    { what: 'a formal', at: namesPlace(9, 'n'), text: 'formal n : number | parameter 1 of add, passed by reference' },
-    { what: 'a procedure', at: namesPlace(15, 'add'), text: 'procedure add(n : number) | 1 parameter' },
-    { what: 'a unit\'s alias', at: namesPlace(2, 'metre'), text: 'unit metre = m | another name for the unit m' },
-    { what: 'a unit in a cast', at: namesPlace(8, '{s}', { offset: 1 }), text: 'unit s | a unit' },
-    { what: 'an operator', at: namesPlace(12, '*'), text: 'expression : m | the unit of this expression' },
-    { what: 'an opening parenthesis', at: namesPlace(13, '('), text: 'expression : m | the unit of this expression' },
-    { what: 'a closing parenthesis', at: namesPlace(13, ')'), text: 'expression : m | the unit of this expression' },
-    { what: 'a cast\'s brace', at: namesPlace(14, '{'), text: 'expression : s | the unit of this expression' },
+      text: 'var dist : m | global' },
+    { what: 'a local that hides the global', at: namesPlace(8, 'dist'), text: 'var dist : s | local to add' },
+    { what: 'an array', at: namesPlace(14, 't'), text: 'var t : array [1..4] of s | global' },
+    { what: 'a constant with a unit', at: namesPlace(12, 'lap'), text: 'const lap = 400 m | global' },
+    { what: 'a constant without one', at: namesPlace(12, 'laps'), text: 'const laps = 4 | global' },
+    { what: 'a formal', at: namesPlace(9, 'n'),
+      text: 'formal n of add : the unit of its argument | parameter 1, passed by reference: it takes the unit of the variable given for it' },
+    { what: 'a procedure', at: namesPlace(15, 'add'), text: 'procedure add(n) | 1 parameter' },
+    { what: 'a unit\'s alias', at: namesPlace(2, 'metre'), text: 'unit metre = m | global' },
+    { what: 'a unit in a cast', at: namesPlace(8, '{s}', { offset: 1 }), text: 'unit s | global' },
+    { what: 'an operator', at: namesPlace(12, '*'), text: 'expression : m' },
+    { what: 'an opening parenthesis', at: namesPlace(13, '('), text: 'expression : m' },
+    { what: 'a closing parenthesis', at: namesPlace(13, ')'), text: 'expression : m' },
+    { what: 'a cast\'s brace', at: namesPlace(14, '{'), text: 'expression : s' },
     { what: 'units that do not match', at: namesPlace(16, '+'),
-      text: 'expression : number | the units do not match: m and s' },
+      text: 'expression : number | unmatched units: m and s' },
   ];
   await load(page, PROGRAMS.names);
   for (const c of hovers) {
@@ -920,15 +921,15 @@ async function checkNames(page) {
     const source = 'program wide;\nunits m;\nvar x : m;\nbegin\n  (* é → 😀 *) x := 1\nend.\n';
     await load(page, source);
     const column = source.split('\n')[4].indexOf('x :=') + 1;
-    expectEqual(await hoverText(page, { line: 5, column }), 'variable x : m | global', 'the hover');
+    expectEqual(await hoverText(page, { line: 5, column }), 'var x : m | global', 'the hover');
     await load(page, PROGRAMS.names);
   });
   await check('hover on parentheses that close on a later line gives their unit, and on the space inside them nothing', async () => {
     const source = 'program lines;\nunits m;\nvar x : m;\nbegin\n  x := (x\n    + x)\nend.\n';
     await load(page, source);
     try {
-      expectEqual(await hoverText(page, { line: 5, column: 8 }), 'expression : m | the unit of this expression', 'the hover on (');
-      expectEqual(await hoverText(page, { line: 6, column: 8 }), 'expression : m | the unit of this expression', 'the hover on )');
+      expectEqual(await hoverText(page, { line: 5, column: 8 }), 'expression : m', 'the hover on (');
+      expectEqual(await hoverText(page, { line: 6, column: 8 }), 'expression : m', 'the hover on )');
       await page.mouse.move(5, 5);
       await page.waitForSelector('.cm-tooltip-hover .cm-name-info', { state: 'detached', timeout: 5000 });
       const blank = await characterPoint(page, { line: 6, column: 3 });
@@ -995,15 +996,14 @@ async function checkNames(page) {
     await page.waitForFunction(() => document.querySelectorAll('.cm-content .cm-occurrence').length > 0, null, { timeout: 5000 });
     expectEqual(await markedOccurrences(page), '*4:5 dist, 12:5 Dist, 13:3 di_st, 13:13 dist, 16:12 dist', 'the marked occurrences');
   });
-  await check('a program too long to describe says so, and its marks and hovers are gone', async () => {
+  await check('a program of 40 kB keeps its marks', async () => {
     await load(page, statements(40));
-    const status = await page.$eval('#status', (e) => e.textContent);
-    expect(/hover and go to definition are off/.test(status), `the status: ${status}`);
     await page.evaluate(() => {
       const view = window.playground.editor.view;
       view.dispatch({ selection: { anchor: view.state.doc.line(4).from + 3 } });
     });
-    expectEqual(await markedOccurrences(page), '', 'the marked occurrences');
+    const marks = await markedOccurrences(page);
+    expect(marks.startsWith('*2:5 a, 4:3 a, 4:8 a, 5:3 a'), `the marked occurrences: ${marks.slice(0, 80)}`);
   });
   await check('a jump straight after typing, before the pause is over, reads the new text', async () => {
     await load(page, PROGRAMS.names);
@@ -1014,6 +1014,71 @@ async function checkNames(page) {
     await page.keyboard.press('F12');
     expectEqual(await selectionPlace(page), '3:7-3:10', 'the selection after the jump');
   });
+}
+
+// A program of about 1 MB with names of every kind: a procedure with a
+// local unit that hides the program's, and statements that use them all.
+function namesProgram(kb) {
+  const lines = ['program huge;', 'units m alias (metre), kilometres;', 'const lap = 400 m;',
+    'var dist : m; far : kilometres; t : array [1..4] of m; total : number;',
+    'procedure add(n);', 'units m;', 'var d : m;', 'begin', '  d := {m} n;', '  total := total + n', 'end;', 'begin'];
+  let size = 0;
+  for (let i = 0; size < kb * 1000; i++) {
+    const line = `  dist := (dist + lap) * ${i % 10}; t[${1 + (i % 4)}] := {metre} far + t[1]; add(total);`;
+    lines.push(line);
+    size += line.length + 1;
+  }
+  lines.push('  total := 0', 'end.', '');
+  return lines.join('\n');
+}
+
+// Hover and go to definition on a program of 1 MB: every answer comes from
+// the compiler's instance, with no limit on the program's size. The time
+// of each query is measured in the page and printed (a timed check would
+// fail on a busy machine; the figures are for reading).
+async function checkLargeNames(page) {
+  const source = namesProgram(1000);
+  const lineCount = source.split('\n').length;
+  await check(`hover and F12 answer on a program of ${(source.length / 1e6).toFixed(2)} MB`, async () => {
+    await load(page, source);
+    // Queries at places spread over the whole program, each timed.
+    const figures = await page.evaluate((count) => {
+      const { compiler } = window.playground;
+      const lines = window.playground.editor.view.state.doc.lines;
+      const time = (f) => { const t0 = performance.now(); const r = f(); return [performance.now() - t0, r]; };
+      const hovers = [];
+      const definitions = [];
+      let answered = 0;
+      for (let k = 0; k < count; k++) {
+        const line = 13 + Math.floor((k * (lines - 16)) / count);
+        const [h, hover] = time(() => compiler.hover({ line, column: 4 }));
+        const [d, span] = time(() => compiler.definition({ line, column: 4 }));
+        hovers.push(h);
+        definitions.push(d);
+        if (hover && hover.code === 'var dist : m of the program' && span && span.line === 4) answered++;
+      }
+      const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      return { answered, hover: [median(hovers), Math.max(...hovers)], definition: [median(definitions), Math.max(...definitions)] };
+    }, 200);
+    expectEqual(String(figures.answered), '200', 'queries that named dist and found its declaration');
+    console.log(`  1 MB program: hover median ${figures.hover[0].toFixed(2)} ms, slowest ${figures.hover[1].toFixed(2)} ms; `
+      + `definition median ${figures.definition[0].toFixed(2)} ms, slowest ${figures.definition[1].toFixed(2)} ms`);
+    // F12 from the last statement jumps to the declaration on line 4.
+    await page.evaluate((l) => {
+      const view = window.playground.editor.view;
+      const at = view.state.doc.line(l).from + 3;
+      // The editor's class (EditorView) makes the effect that scrolls to it.
+      view.dispatch({ selection: { anchor: at }, effects: view.constructor.scrollIntoView(at) });
+    }, lineCount - 4);
+    await page.keyboard.press('F12');
+    expectEqual(await selectionPlace(page), '4:5-4:9', 'the selection after F12 at the end of the program');
+    // The mouse's hover on the procedure's own unit, near the jump.
+    const text = await hoverText(page, { line: 7, column: 9 });
+    expectEqual(text, 'unit m | local to add', 'the hover');
+    await page.screenshot({ path: join(args.shots, 'names-large-hover.png') });
+  });
+  await page.mouse.move(5, 5);
+  await load(page, PROGRAMS.names);
 }
 
 async function checkSize() {
@@ -1357,6 +1422,7 @@ async function main() {
       problems: () => checkProblemsReadOnce(page),
       'run-reuse': () => checkRunReuse(page),
       names: () => checkNames(page),
+      'large-names': () => checkLargeNames(page),
       latency: () => checkLatency(page, examples),
       debugging: () => checkDebugging(page, examples),
     };

@@ -40,12 +40,32 @@ class Compiler {
     return JSON.parse(decoder.decode(this.module.HEAPU8.subarray(at, at + size)));
   }
 
-  // With `analysis`, the document carries the program's names, scopes and
-  // expression units too; `units` is the units mode ('standard' or
-  // 'dimensional').
-  compile(source, { analysis = false, units = 'standard' } = {}) {
-    const flags = (analysis ? 1 : 0) | (units === 'dimensional' ? 2 : 0);
+  // With `forEditor`, the instance keeps the program's names and units, so
+  // that hover, definition and occurrences below answer about it; `units` is
+  // the units mode ('standard' or 'dimensional').
+  compile(source, { forEditor = false, units = 'standard' } = {}) {
+    const flags = (forEditor ? 1 : 0) | (units === 'dimensional' ? 2 : 0);
     return this.call(this.module._unitc_compile_json, source, flags);
+  }
+
+  // The editor's questions about the program last compiled for it, at a
+  // compiler place {line, column}: the hover {code, note, span} or null,
+  // the declaration's span or null, and the occurrences [{span,
+  // is_declaration}] of what the name there denotes on lines first..last.
+  hover({ line, column }) {
+    return this.answer(this.module._unitc_hover(line, column));
+  }
+
+  definition({ line, column }) {
+    return this.answer(this.module._unitc_definition(line, column));
+  }
+
+  occurrences({ line, column }, first, last) {
+    return this.answer(this.module._unitc_occurrences(line, column, first, last));
+  }
+
+  answer(at) {
+    return this.document(at, this.module._unitc_result_size());
   }
 
   // Runs the program with a step limit (0: none).

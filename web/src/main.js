@@ -23,11 +23,6 @@ const DEBOUNCE_MS = 150;
 // The pause before the address is updated: replacing it is slow for a long
 // program, and it need not hold up the views.
 const ADDRESS_DELAY_MS = 400;
-// The longest program (in characters) whose names the editor describes:
-// the compiler's analysis makes its document about five times larger, and
-// beyond this size writing and reading it would slow every keystroke by a
-// tenth of a second or more.
-const ANALYSIS_LIMIT = 32 * 1024;
 // The example shown when the address holds no program.
 const DEFAULT_EXAMPLE = 'speed';
 
@@ -163,7 +158,7 @@ class Playground {
     const source = this.editor.text();
     let result;
     try {
-      result = this.compiler.compile(source, { analysis: source.length <= ANALYSIS_LIMIT, units: this.units });
+      result = this.compiler.compile(source, { forEditor: true, units: this.units });
     } catch (error) {
       $('status').textContent = `The compiler failed: ${error.message}`;
       return;
@@ -177,15 +172,14 @@ class Playground {
     renderProblems($('view-problems'), result, (span) => this.editor.select(span));
     this.tabs.label('problems', `Problems (${diagnosticCount(result)})`);
     this.editor.showDiagnostics(result.diagnostics);
-    this.names.show(this.editor.view, result.analysis);
+    this.names.show(this.editor.view, this.compiler);
     $('run').disabled = false;
     $('debug').disabled = false;
     this.scheduleAddress(source);
     const select = $('examples');
     select.value = examples.find((e) => e.source === source)?.name ?? '';
     this.lastRefreshMs = performance.now() - started;
-    const names = result.analysis ? '' : ` · hover and go to definition are off above ${ANALYSIS_LIMIT / 1024} kB`;
-    $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms${names}`;
+    $('status').textContent = `${statusText(result)} · ${this.lastRefreshMs.toFixed(1)} ms`;
   }
 
   // Keeps the program in the address once typing pauses: not when the

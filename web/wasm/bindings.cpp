@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "unitc/ide.h"
 #include "report/json.h"
 #include "unitc/unitc.h"
 
@@ -27,6 +30,18 @@ const char *keep(std::string json) {
   return last_result.c_str();
 }
 
+// The program that the editor's questions (hover, definition, occurrences)
+// are about: the last one compiled for the editor.
+unitc::ide::Program editor_program;
+
+using Json = nlohmann::json;
+
+Json span_json(const unitc::Span &s) {
+  return Json{{"line", s.begin.line}, {"column", s.begin.column}, {"end_line", s.end.line}, {"end_column", s.end.column}};
+}
+
+const char *keep_json(const Json &j) { return keep(j.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+
 unitc::Result compile_bytes(const char *source, int size, const unitc::CompileOptions &options = {}) {
   std::string_view text(source, size > 0 ? static_cast<std::size_t>(size) : 0);
   return unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), options);
@@ -36,17 +51,42 @@ unitc::Result compile_bytes(const char *source, int size, const unitc::CompileOp
 
 extern "C" {
 
-// Compiles `size` bytes of source; returns the compile document, with the
-// names, scopes and units of the program (its "analysis") when bit 0 of
-// `flags` is set: the editor's hover, go to definition and highlights read
-// them. Bit 1 compiles in the dimensional units mode.
+// Compiles `size` bytes of source; returns the compile document. With bit 0
+// of `flags` set the compilation records the program's names and units too
+// and stays here, for the editor's questions below (the document does not
+// carry them). Bit 1 compiles in the dimensional units mode.
 EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size, int flags) {
   unitc::CompileOptions options;
-  options.analysis = (flags & 1) != 0;
   if (flags & 2) options.units = unitc::UnitsMode::dimensional;
-  unitc::JsonOptions json;
-  json.analysis = options.analysis;
-  return keep(unitc::compile_json(compile_bytes(source, size, options), json));
+  if ((flags & 1) == 0) return keep(unitc::compile_json(compile_bytes(source, size, options)));
+  options.analysis = true;
+  std::string text(source, size > 0 ? static_cast<std::size_t>(size) : 0);
+  unitc::Result compiled = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), options);
+  editor_program = unitc::ide::Program(std::move(text), std::move(compiled));
+  return keep(unitc::compile_json(editor_program.result()));
+}
+
+// The hover at a place of the editor's program: {code, note, span}, or null.
+EMSCRIPTEN_KEEPALIVE const char *unitc_hover(int line, int column) {
+  auto info = unitc::ide::hover(editor_program, unitc::Position{line, column});
+  if (!info) return keep("null");
+  return keep_json(Json{{"code", info->code}, {"note", info->note}, {"span", span_json(info->range)}});
+}
+
+// The declaration of the name at a place: its span, or null.
+EMSCRIPTEN_KEEPALIVE const char *unitc_definition(int line, int column) {
+  auto span = unitc::ide::definition(editor_program, unitc::Position{line, column});
+  return span ? keep_json(span_json(*span)) : keep("null");
+}
+
+// The occurrences of what the name at a place denotes that lie on lines
+// first..last (the visible text): [{span, is_declaration}].
+EMSCRIPTEN_KEEPALIVE const char *unitc_occurrences(int line, int column, int first, int last) {
+  Json found = Json::array();
+  for (const auto &r : unitc::ide::references(editor_program, unitc::Position{line, column}, true))
+    if (r.span.begin.line >= first && r.span.begin.line <= last)
+      found.push_back(Json{{"span", span_json(r.span)}, {"is_declaration", r.is_declaration}});
+  return keep_json(found);
 }
 
 // Compiles and runs the source, stopping after `max_steps` executed triples

@@ -1,0 +1,161 @@
+// Fixes for diagnostics, chosen by the diagnostic's code. A fix is only
+// offered once the program with its edits has been compiled and the
+// diagnostic is gone without another taking its place.
+#include <algorithm>
+#include <map>
+
+#include "unitc/ide.h"
+#include "names.h"
+
+namespace unitc::ide {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The expression whose span is exactly `s`, the outermost when several
+// (a cast of a parenthesised expression); null when `s` is a name, an
+// element or a literal.
+const ExpressionUnit *expression_over(const Analysis &analysis, Span s) {
+  const ExpressionUnit *found = nullptr;
+  for (const ExpressionUnit &e : analysis.expressions)
+    if (e.span == s) found = &e;
+  return found;
+}
+
+// Edits that cast the operand spanning [begin, end) to `unit`: with
+// parentheses unless the operand is a name, an element, a literal or a
+// parenthesised expression.
+std::vector<Edit> cast_edits(const Program &program, Span operand, const std::string &unit) {
+  const ExpressionUnit *e = expression_over(program.analysis(), operand);
+  bool parenthesised = e != nullptr && e->op == e->span && program.text()[program.offset(e->span.begin)] == '(';
+  std::string cast = "{" + unit + "} ";
+  if (e == nullptr || parenthesised) return {{{operand.begin, operand.begin}, cast}};
+  return {{{operand.begin, operand.begin}, cast + "("}, {{operand.end, operand.end}, ")"}};
+}
+
+// The right operand of the binary expression `e`: from the first
+// non-blank byte after its operator to its end.
+Span right_operand(const Program &program, const ExpressionUnit &e) {
+  const std::string &s = program.text();
+  std::size_t at = program.offset(e.op.end), end = program.offset(e.span.end);
+  while (at < end && is_blank(s[at])) ++at;
+  return Span{program.position(at), e.span.end};
+}
+
+void add_cast(const Program &program, int index, std::vector<Fix> &found) {
+  const Analysis &analysis = program.analysis();
+  const Diagnostic &d = program.result().diagnostics[static_cast<std::size_t>(index)];
+  // A mismatch at an assignment's `:=`: the right-hand side takes the
+  // target's unit.
+  for (const Assignment &a : analysis.assignments) {
+    if (before(d.span.begin, a.target.end) || !before(d.span.begin, a.value.begin)) continue;
+    std::string unit = unit_spelling_at(analysis, a.target_unit_id, a.value.begin);
+    if (a.target_unit_id < 0 || a.value_unit_id < 0 || unit.empty()) return;
+    found.push_back({"Cast the right-hand side to " + unit, index, cast_edits(program, a.value, unit)});
+    return;
+  }
+  // A mismatch at an operator: the right operand takes the left one's unit.
+  for (const ExpressionUnit &e : analysis.expressions) {
+    if (!(e.op == d.span) || e.left_unit_id < 0 || e.right_unit_id < 0) continue;
+    Span operand = right_operand(program, e);
+    std::string unit = unit_spelling_at(analysis, e.left_unit_id, operand.begin);
+    if (unit.empty()) return;
+    found.push_back({"Cast the right operand to " + unit, index, cast_edits(program, operand, unit)});
+    return;
+  }
+}
+
+// Declares the undefined name the diagnostic is about, with unit number,
+// in the innermost var part that sees it.
+void add_declaration(const Program &program, int index, std::vector<Fix> &found) {
+  const Analysis &analysis = program.analysis();
+  const Diagnostic &d = program.result().diagnostics[static_cast<std::size_t>(index)];
+  const Occurrence *name = nullptr;
+  for (const Occurrence &o : analysis.occurrences)
+    if (o.declaration < 0 && contains(d.span, o.span.begin)) {
+      name = &o;
+      break;
+    }
+  if (name == nullptr || analysis.scopes.empty() || !is_identifier(name->spelling)) return;
+  const Scope &scope = analysis.scopes[static_cast<std::size_t>(scope_at(analysis, name->span.begin))];
+  std::size_t at = program.offset(scope.var_insert);
+  // A new var part goes on a line of its own, before or after the place.
+  bool line_start = at == 0 || program.text()[at - 1] == '\n';
+  std::string text = scope.has_var_part ? ";\n    " + name->spelling + " : number"
+                     : line_start       ? "var " + name->spelling + " : number;\n"
+                                        : "\nvar " + name->spelling + " : number;";
+  found.push_back({"Declare " + name->spelling + " : number", index, {{{scope.var_insert, scope.var_insert}, text}}});
+}
+
+// Where byte `offset` of the text moves to once `edits` are applied.
+std::size_t moved(const Program &program, const std::vector<Edit> &edits, std::size_t offset) {
+  std::size_t at = offset;
+  for (const Edit &e : edits) {
+    std::size_t begin = program.offset(e.span.begin), end = program.offset(e.span.end);
+    if (end <= offset) at = at + e.text.size() - (end - begin);
+  }
+  return at;
+}
+
+// Whether the program with the fix applied no longer has its diagnostic,
+// and has no diagnostic that it did not have before.
+bool fixes_it(const Program &program, const Fix &fix) {
+  const Result &before_fix = program.result();
+  const Diagnostic &target = before_fix.diagnostics[static_cast<std::size_t>(fix.diagnostic)];
+  std::string text = apply(program, fix.edits);
+  // Only the diagnostics are needed: no analysis, no listing; the same
+  // units mode as the program's.
+  CompileOptions options;
+  options.units = before_fix.units;
+  Result r = compile(Source::bytes(text), ListingSink::none(), options);
+  if (r.diagnostics_omitted > before_fix.diagnostics_omitted || r.diagnostics.size() >= before_fix.diagnostics.size())
+    return false;
+  std::map<std::string, long> count;
+  for (const Diagnostic &d : before_fix.diagnostics) ++count[d.code];
+  for (const Diagnostic &d : r.diagnostics)
+    if (--count[d.code] < 0) return false;
+  std::size_t at = std::min(moved(program, fix.edits, program.offset(target.span.begin)), text.size());
+  std::size_t newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+  std::size_t line_start = newline == std::string::npos ? 0 : newline + 1;
+  Position place{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line_start), '\n')),
+                 1 + static_cast<int>(at - line_start)};
+  for (const Diagnostic &d : r.diagnostics)
+    if (d.code == target.code && d.span.begin == place) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string apply(const Program &program, const std::vector<Edit> &edits) {
+  std::vector<const Edit *> order;
+  for (const Edit &e : edits) order.push_back(&e);
+  // From the end back, so that each edit's offsets still hold.
+  std::stable_sort(order.begin(), order.end(), [&](const Edit *a, const Edit *b) {
+    return program.offset(a->span.begin) > program.offset(b->span.begin);
+  });
+  std::string text = program.text();
+  for (const Edit *e : order) {
+    std::size_t begin = program.offset(e->span.begin), end = std::max(begin, program.offset(e->span.end));
+    text.replace(begin, end - begin, e->text);
+  }
+  return text;
+}
+
+std::vector<Fix> fixes(const Program &program, Position begin, Position end) {
+  std::vector<Fix> candidates;
+  const auto &diagnostics = program.result().diagnostics;
+  for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+    const Diagnostic &d = diagnostics[i];
+    if (before(end, d.span.begin) || before(d.span.end, begin)) continue;
+    int index = static_cast<int>(i);
+    if (d.code == "unmatched-units") add_cast(program, index, candidates);
+    if (d.code == "undefined-target" || d.code == "not-a-value") add_declaration(program, index, candidates);
+  }
+  std::vector<Fix> offered;
+  for (Fix &f : candidates)
+    if (fixes_it(program, f)) offered.push_back(std::move(f));
+  return offered;
+}
+
+}  // namespace unitc::ide
