@@ -49,7 +49,7 @@ const STANDARD_DIAGNOSTICS = ['6:10 unmatched units: m and s', '7:5 unmatched un
   expectSame('hover on a quotient', await hover(server, '/ t'), 'expression : mps');
   expectSame('hover on a product', await hover(server, '* d'), 'expression : area');
   expectSame('hover on an inverted quotient, a unit without a name', await hover(server, '/ d'), 'expression : s/m');
-  expectSame('hover on a derived unit', await hover(server, 'mps, area'), 'unit mps = m/s');
+  expectSame('hover on a derived unit', await hover(server, 'mps, area'), 'unit mps = m/s\nglobal');
   expectSame('inlay hints', await inlays(server), ['6:13 : mps', '7:13 : area', '8:13 : s/m']);
   expectSame('status', await server.stop(), 0);
 }
@@ -59,7 +59,7 @@ const STANDARD_DIAGNOSTICS = ['6:10 unmatched units: m and s', '7:5 unmatched un
   const server = await startServer(unitc);
   expectSame('diagnostics, standard', messages(await server.open(TRIP)), STANDARD_DIAGNOSTICS);
   expectSame('hover on a product, standard', await hover(server, '* d'), 'expression : m');
-  expectSame('hover on a unit, standard', await hover(server, 'mps, area'), 'unit mps');
+  expectSame('hover on a unit, standard', await hover(server, 'mps, area'), 'unit mps\nglobal');
   for (const [units, want] of [['dimensional', DIMENSIONAL_DIAGNOSTICS], ['standard', STANDARD_DIAGNOSTICS]]) {
     const seen = server.published.length;
     await server.connection.sendNotification('workspace/didChangeConfiguration', { settings: { unitc: { units } } });
