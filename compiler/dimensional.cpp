@@ -89,9 +89,12 @@ unitc::Position position_in(std::string_view text, const YYLTYPE &opening, size_
   return p;
 }
 
+// A fault of a pragma: the listing's message, one for each kind of fault
+// (so that each has its code), and the detail naming what is wrong.
 struct PragmaWarning {
   size_t offset, length;
-  std::string message;
+  const char *message;
+  std::string detail;
 };
 
 // Whether unit entry u's definition mentions `target`, directly or
@@ -111,11 +114,11 @@ int pragma_unit(Compilation &c, const std::string &name, size_t offset, size_t l
   SymbolTable &t = c.symbols;
   int k = lookup_name(t, name_key(name));
   if (k == 0) {
-    warnings.push_back({offset, length, "undefined unit name '" + name + "'"});
+    warnings.push_back({offset, length, "undefined unit name", "undefined unit name '" + name + "'"});
     return 0;
   }
   if (t.symtab[k].type != KIND_UNIT) {
-    warnings.push_back({offset, length, "'" + name + "' is not a unit"});
+    warnings.push_back({offset, length, "not a unit", "'" + name + "' is not a unit"});
     return 0;
   }
   return t.symtab[k].unit;
@@ -125,11 +128,13 @@ void apply_definition(Compilation &c, const PragmaDefinition &def, std::vector<P
   DimensionalUnits &d = state(c);
   int u = pragma_unit(c, def.name, def.offset, def.length, warnings);
   if (u == 0) return;
-  auto fault = [&](std::string message) { warnings.push_back({def.offset, def.length, std::move(message)}); };
-  if (u == 1) return fault("'" + def.name + "' cannot be defined");
+  auto fault = [&](const char *message, std::string detail) {
+    warnings.push_back({def.offset, def.length, message, std::move(detail)});
+  };
+  if (u == 1) return fault("number cannot be defined", "'" + def.name + "' cannot be defined");
   if (c.symbols.symtab[u].nesting != c.symbols.nesting)
-    return fault("'" + def.name + "' is not a unit of this units part");
-  if (d.defined[u]) return fault("'" + def.name + "' is defined twice");
+    return fault("not a unit of this units part", "'" + def.name + "' is not a unit of this units part");
+  if (d.defined[u]) return fault("unit defined twice", "'" + def.name + "' is defined twice");
   std::vector<UnitFactor> factors;
   bool complete = true;
   for (const PragmaFactor &f : def.factors) {
@@ -142,7 +147,7 @@ void apply_definition(Compilation &c, const PragmaDefinition &def, std::vector<P
   std::vector<char> seen(SYMTAB_SIZE, 0);
   for (const UnitFactor &f : factors)
     if (f.base == u || (d.defined[f.base] && refers_to(d, f.base, u, seen)))
-      return fault("'" + def.name + "' is defined in terms of itself");
+      return fault("unit defined in terms of itself", "'" + def.name + "' is defined in terms of itself");
   d.definition[u] = std::move(factors);
   d.defined[u] = 1;
 }
@@ -160,19 +165,19 @@ void units_pragma(Compilation &c, std::string_view text, const YYLTYPE &opening)
   DimensionalUnits &d = state(c);
   std::vector<PragmaWarning> warnings;
   if (d.in_body) {
-    warnings.push_back({0, text.size(), "units are defined among the declarations, before the statements"});
+    const char *misplaced = "units are defined among the declarations, before the statements";
+    warnings.push_back({0, text.size(), misplaced, misplaced});
   } else {
     UnitsPragma p = parse_units_pragma(text);
     for (const PragmaDefinition &def : p.definitions) apply_definition(c, def, warnings);
-    for (const PragmaError &e : p.errors) warnings.push_back({e.offset, e.length, e.message});
+    for (const PragmaError &e : p.errors) warnings.push_back({e.offset, e.length, "malformed definition", e.message});
     forget_combinations(d);
   }
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const PragmaWarning &a, const PragmaWarning &b) { return a.offset < b.offset; });
   for (const PragmaWarning &w : warnings) {
     YYLTYPE where{position_in(text, opening, w.offset), position_in(text, opening, w.offset + w.length)};
-    std::string message = "units pragma: " + w.message;
-    warning(c, where, message, message);
+    warning(c, where, std::string("units pragma: ") + w.message, "units pragma: " + w.detail);
   }
 }
 

@@ -52,17 +52,18 @@ for mode in ([], ["--json"], ["--run"], ["--diagnostics=gnu"]):
 status, listing, err = run(["--units=dimensional", "--diagnostics=gnu", program])
 check("gnu status", status, 0)
 check("gnu lines", err.decode().replace(program, "P").splitlines(), [
-    "P:3:25: warning: units pragma: expected a unit name or 1, found the end of the pragma",
-    "P:6:5: warning: unmatched units: mps (m/s) and s/m",
-    "P:7:5: warning: unmatched units: m and m^2",
-    "P:8:10: warning: unmatched units: m and number",
-    "P:9:8: warning: unmatched units: m and s",
+    "P:3:25: warning: units pragma: expected a unit name or 1, found the end of the pragma [pragma-malformed]",
+    "P:6:5: warning: unmatched units: mps (m/s) and s/m [unmatched-units]",
+    "P:7:5: warning: unmatched units: m and m^2 [unmatched-units]",
+    "P:8:10: warning: unmatched units: m and number [unmatched-units]",
+    "P:9:8: warning: unmatched units: m and s [unmatched-units]",
 ])
 # The listing prints the short message at each of those places, the code
 # unchanged: it differs from the standard listing only by those lines.
 plain = run([program])[1].decode()
 dims = run(["--units=dimensional", program])[1].decode()
 check("listing warnings", dims.count("\nWarning: unmatched units\n"), 4)
+check("listing pragma warning", dims.count("\nWarning: units pragma: malformed definition\n"), 1)
 check("listing otherwise the same",
       re.sub(r"\nWarning: [^\n]*\n", "", dims), re.sub(r"\nWarning: [^\n]*\n", "", plain))
 

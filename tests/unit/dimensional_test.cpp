@@ -126,34 +126,35 @@ struct PragmaCase {
   const char *why;
   const char *source;
   const char *diagnostics;
+  const char *codes;  // the diagnostics' codes, in order
 };
 
 const PragmaCase PRAGMA_CASES[] = {
     {"a right side cut short", "units m, s, v;\n(*$units v = m/ *)",
-     "2:17 units pragma: expected a unit name or 1, found the end of the pragma"},
-    {"no '='", "units m, s, v;\n(*$units v m/s *)", "2:12 units pragma: expected '=' after 'v', found 'm'"},
+     "2:17 units pragma: expected a unit name or 1, found the end of the pragma", "pragma-malformed"},
+    {"no '='", "units m, s, v;\n(*$units v m/s *)", "2:12 units pragma: expected '=' after 'v', found 'm'", "pragma-malformed"},
     {"an exponent that is no number", "units m, a;\n(*$units a = m^x *)",
-     "2:16 units pragma: expected a whole number after '^', found 'x'"},
+     "2:16 units pragma: expected a whole number after '^', found 'x'", "pragma-malformed"},
     {"two names in a row", "units m, s, v;\n(*$units v = m s *)",
-     "2:16 units pragma: expected '*', '/' or ';', found 's'"},
+     "2:16 units pragma: expected '*', '/' or ';', found 's'", "pragma-malformed"},
     {"a name nobody declared, on either side", "units m, v;\n(*$units q = m; v = m/z *)",
-     "2:10 units pragma: undefined unit name 'q' | 2:23 units pragma: undefined unit name 'z'"},
-    {"a variable is no unit", "units m, v;\nvar d : m;\n(*$units v = d *)", "3:14 units pragma: 'd' is not a unit"},
+     "2:10 units pragma: undefined unit name 'q' | 2:23 units pragma: undefined unit name 'z'", "pragma-undefined-unit pragma-undefined-unit"},
+    {"a variable is no unit", "units m, v;\nvar d : m;\n(*$units v = d *)", "3:14 units pragma: 'd' is not a unit", "pragma-not-a-unit"},
     {"a unit defined twice; the first definition stays", "units m, s, v;\n(*$units v = m/s; V = m *)",
-     "2:19 units pragma: 'V' is defined twice"},
+     "2:19 units pragma: 'V' is defined twice", "pragma-defined-twice"},
     {"a unit in terms of itself", "units m, v;\n(*$units v = v*m *)",
-     "2:10 units pragma: 'v' is defined in terms of itself"},
+     "2:10 units pragma: 'v' is defined in terms of itself", "pragma-circular"},
     {"a unit in terms of itself through another", "units m, a, b;\n(*$units a = b/m;\n  b = a*m *)",
-     "3:3 units pragma: 'b' is defined in terms of itself"},
-    {"number stays no unit at all", "units m;\n(*$units number = m *)", "2:10 units pragma: 'number' cannot be defined"},
+     "3:3 units pragma: 'b' is defined in terms of itself", "pragma-circular"},
+    {"number stays no unit at all", "units m;\n(*$units number = m *)", "2:10 units pragma: 'number' cannot be defined", "pragma-number"},
     {"a fault after a line break is placed on its own line", "units m, s, v;\n(*$units v = m/s;\n\n    s = 2 *)",
-     "4:9 units pragma: expected a unit name or 1, found '2'"},
+     "4:9 units pragma: expected a unit name or 1, found '2'", "pragma-malformed"},
     {"a pragma among the statements", "units m, v;\nvar d : m;\nbegin (*$units v = m *) d := 1 end.",
-     "3:9 units pragma: units are defined among the declarations, before the statements"},
+     "3:9 units pragma: units are defined among the declarations, before the statements", "pragma-misplaced"},
     {"a procedure's pragma defines the procedure's own units only",
      "units m;\nprocedure p;\nunits q;\n(*$units q = m^2; m = q *)\nbegin end;\nbegin end.",
-     "4:19 units pragma: 'm' is not a unit of this units part"},
-    {"a comment that only starts like a pragma is a comment", "units m;\n(*$unitsx m = *)(* $units m = *)", ""},
+     "4:19 units pragma: 'm' is not a unit of this units part", "pragma-outer-unit"},
+    {"a comment that only starts like a pragma is a comment", "units m;\n(*$unitsx m = *)(* $units m = *)", "", ""},
 };
 
 TEST(Dimensional, PragmaFaultsAtTheirPlaces) {
@@ -171,7 +172,11 @@ TEST(Dimensional, PragmaFaultsAtTheirPlaces) {
       shifted += expected.substr(colon, next == std::string::npos ? std::string::npos : next + 3 - colon);
       at = next == std::string::npos ? expected.size() : next + 3;
     }
-    EXPECT_EQ(diagnostics_of(compile_in(UnitsMode::dimensional, source)), shifted);
+    unitc::Result dimensional = compile_in(UnitsMode::dimensional, source);
+    EXPECT_EQ(diagnostics_of(dimensional), shifted);
+    std::string codes;
+    for (const unitc::Diagnostic &d : dimensional.diagnostics) codes += (codes.empty() ? "" : " ") + d.code;
+    EXPECT_EQ(codes, k.codes);
     EXPECT_EQ(diagnostics_of(compile_in(UnitsMode::standard, source)), "");
   }
 }
