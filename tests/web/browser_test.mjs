@@ -1372,11 +1372,11 @@ async function checkUnitsSwitch(browser, url) {
       await page.click('#tab-problems');
       const problems = await page.$$eval('#view-problems .problem .message', (m) => m.map((x) => x.textContent));
       expectEqual(problems.join(' | '), 'unmatched units: mps (m/s) and s/m | unmatched units: m and m^2', 'the problems');
-      expectEqual(await hoverText(page, star), 'expression : m^2 | the unit of this expression', 'the hover on *');
+      expectEqual(await hoverText(page, star), 'expression : m^2', 'the hover on *');
 
       await page.uncheck('#units');
       expectEqual(await listingText(page), native([], DIMENSIONAL), 'the standard listing');
-      expectEqual(await hoverText(page, star), 'expression : m | the unit of this expression', 'the standard hover on *');
+      expectEqual(await hoverText(page, star), 'expression : m', 'the standard hover on *');
       await page.waitForFunction(() => location.hash.startsWith('#src='), null, { timeout: 5000 });
 
       await page.check('#units');
