@@ -66,9 +66,16 @@ ExitStatus with_gnu_diagnostics(ExitStatus status, const unitc::Result &r, const
   return error && status == ExitStatus::ok ? ExitStatus::syntax_error : status;
 }
 
+// The compile options the command line chose.
+unitc::CompileOptions compile_options(const Options &o) {
+  unitc::CompileOptions options;
+  if (o.dimensional_units) options.units = unitc::UnitsMode::dimensional;
+  return options;
+}
+
 ExitStatus print_listing(std::FILE *source, const Options &o, const std::string &name) {
   TraceWriter trace(stderr);
-  unitc::CompileOptions options;
+  unitc::CompileOptions options = compile_options(o);
   if (o.trace_compile) options.observer = &trace;
   unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_stdout(), options);
   trace.finish();
@@ -79,10 +86,16 @@ ExitStatus print_listing(std::FILE *source, const Options &o, const std::string 
 }
 
 ExitStatus print_json(std::FILE *source, const Options &o, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string());
+  // In the dimensional mode the document also carries the analysis, whose
+  // expressions give their units' exponents.
+  unitc::CompileOptions options = compile_options(o);
+  options.analysis = o.dimensional_units;
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::to_string(), options);
   ExitStatus status = compile_status(r);
   if (o.gnu_diagnostics) status = with_gnu_diagnostics(status, r, name);
-  std::string doc = unitc::compile_json(r);
+  unitc::JsonOptions json;
+  json.analysis = o.dimensional_units;
+  std::string doc = unitc::compile_json(r, json);
   if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
     return ExitStatus::unwritable;
@@ -93,8 +106,8 @@ ExitStatus print_json(std::FILE *source, const Options &o, const std::string &na
 
 // --check: the diagnostics alone, as GNU lines on standard output, for
 // make, CI and editors; the status as with --diagnostics=gnu.
-ExitStatus check_only(std::FILE *source, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
+ExitStatus check_only(std::FILE *source, const Options &o, const std::string &name) {
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none(), compile_options(o));
   ExitStatus status = with_gnu_diagnostics(compile_status(r), r, name, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "unitc: cannot write to standard output: %s\n", std::strerror(errno));
@@ -119,7 +132,7 @@ unitc::RunResult run_native(const unitc::Result &r, const unitc::RunOptions &opt
 
 // --run: compile without a listing, then run (see run_command.h).
 ExitStatus run_program(std::FILE *source, const Options &o, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none(), compile_options(o));
   unitc::RunOptions options;
   options.max_cells = o.max_cells;
   options.max_steps = o.max_steps;
@@ -136,8 +149,8 @@ ExitStatus run_program(std::FILE *source, const Options &o, const std::string &n
 
 // --emit=c: the C translation of a program that would run; one with errors
 // is refused as --run refuses it.
-ExitStatus print_c(std::FILE *source, const std::string &name) {
-  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none());
+ExitStatus print_c(std::FILE *source, const Options &o, const std::string &name) {
+  unitc::Result r = unitc::compile(unitc::Source::stream(source), unitc::ListingSink::none(), compile_options(o));
   if (!r.runnable) return refuse_not_runnable(r, name);
   print_gnu_diagnostics(stderr, name, r.diagnostics);
   std::string c = unitc::emit_c(r);
@@ -165,8 +178,8 @@ int main(int argc, char **argv) {
   switch (o.mode) {
     case Options::Mode::json: return exit_code(print_json(source, o, name));
     case Options::Mode::run: return exit_code(run_program(source, o, name));
-    case Options::Mode::check: return exit_code(check_only(source, name));
-    case Options::Mode::emit_c: return exit_code(print_c(source, name));
+    case Options::Mode::check: return exit_code(check_only(source, o, name));
+    case Options::Mode::emit_c: return exit_code(print_c(source, o, name));
     case Options::Mode::listing:
     case Options::Mode::lsp: break;
   }

@@ -35,6 +35,9 @@ const char *const help_text =
     "      --trace-compile      write every step of the compilation to standard error: the tokens read,\n"
     "                           the parser's shifts and reductions, what each reduction's action did\n"
     "                           and each error recovery; the listing is unchanged\n"
+    "      --units=MODE         how units combine: 'standard' (the default) or 'dimensional' (units\n"
+    "                           multiply and divide, m*m is m^2; comparisons are checked; the pragma\n"
+    "                           (*$units mps = m/s *) defines units in terms of others)\n"
     "      --lsp                serve the Language Server Protocol on standard input and output\n"
     "      --check              print only the diagnostics, one GNU line each, on standard output (no\n"
     "                           listing), and exit with status 1 (at least) when one is not a warning\n"
@@ -53,7 +56,7 @@ namespace {
 
 enum LongOnly {
   OPT_TRACE = 256, OPT_MAX_STEPS, OPT_MAX_CELLS, OPT_JSON, OPT_DIAGNOSTICS, OPT_BREAK, OPT_LSP,
-  OPT_CHECK, OPT_NATIVE, OPT_VERBOSE, OPT_EMIT, OPT_TRACE_COMPILE,
+  OPT_CHECK, OPT_NATIVE, OPT_VERBOSE, OPT_EMIT, OPT_TRACE_COMPILE, OPT_UNITS,
 };
 
 const option long_options[] = {
@@ -70,6 +73,7 @@ const option long_options[] = {
     {"verbose", no_argument, nullptr, OPT_VERBOSE},
     {"emit", required_argument, nullptr, OPT_EMIT},
     {"trace-compile", no_argument, nullptr, OPT_TRACE_COMPILE},
+    {"units", required_argument, nullptr, OPT_UNITS},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -202,6 +206,13 @@ Parsed parse_options(int argc, char **argv, Options &o) {
         o.emit_given = true;
         break;
       case OPT_TRACE_COMPILE: o.trace_compile = true; break;
+      case OPT_UNITS:
+        if (std::strcmp(optarg, "dimensional") != 0 && std::strcmp(optarg, "standard") != 0) {
+          std::fprintf(stderr, "unitc: invalid value '%s' for --units: 'standard' or 'dimensional'\n", optarg);
+          return Parsed::usage_error;
+        }
+        o.dimensional_units = std::strcmp(optarg, "dimensional") == 0;
+        break;
       case 'h': return Parsed::help;
       case 'V': return Parsed::version;
       default: return Parsed::usage_error;

@@ -17,6 +17,7 @@ struct Options {
   // The native engine: --run --native runs the program as machine code,
   // --verbose with it says what compiling took; --emit=c prints its C.
   bool native = false, verbose = false;
+  bool dimensional_units = false;  // --units=dimensional
   // Which options were given, for the checks of combinations.
   bool json_given = false, max_steps_given = false, max_cells_given = false;
   bool run_given = false, lsp_given = false, check_given = false, emit_given = false;

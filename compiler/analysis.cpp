@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "compiler/dimensional.h"
 #include "symbols/symtab.h"
 
 using unitc::Span;
@@ -10,8 +11,10 @@ using unitc::Span;
 namespace {
 
 // A unit index as the normalised name of its unit; "" for the 0 that an
-// operand in error carries.
+// operand in error carries. In the dimensional mode a product without a
+// name is written as one (m^2).
 std::string unit_name(const Compilation &c, int u) {
+  if (c.dims) return dims_unit_name(c, u);
   if (u <= 0 || u >= SYMTAB_SIZE) return "";
   return c.symbols.symtab[u].name;
 }
@@ -56,6 +59,7 @@ void complete_declaration(const Compilation &c, int k) {
     default: break;
   }
   d.unit = unit_name(c, e.unit);
+  if (c.dims && d.kind == unitc::SymbolKind::unit) d.definition = dims_definition(c, e.unit);
   d.unit_id = unit_declaration(c, e.unit);
 }
 
@@ -204,7 +208,9 @@ void AnalysisRecorder::combined(const Compilation &c, int left_unit, int right_u
   x.unit = unit_name(c, unit);
   x.unit_id = unit_declaration(c, unit);
   // The check lets "number" take the other operand's unit.
-  bool matched = left_unit == right_unit || left_unit == 1 || right_unit == 1;
+  bool matched = c.dims ? !c.dims->last_mismatch
+                        : left_unit == right_unit || left_unit == 1 || right_unit == 1;
+  if (c.dims) x.dimension = dims_powers(c, unit);
   if (!matched) {
     x.left_unit = unit_name(c, left_unit);
     x.right_unit = unit_name(c, right_unit);
@@ -220,6 +226,7 @@ void AnalysisRecorder::cast(const Compilation &c, const ExprValue &value, const 
   x.span = construct;
   x.op = braces;
   x.unit = unit_name(c, value.unit);
+  if (c.dims) x.dimension = dims_powers(c, value.unit);
   x.unit_id = unit_declaration(c, value.unit);
   data.expressions.push_back(std::move(x));
 }
@@ -230,6 +237,7 @@ void AnalysisRecorder::parenthesized(const Compilation &c, const ExprValue &valu
   x.span = between(open, close);
   x.op = x.span;
   x.unit = unit_name(c, value.unit);
+  if (c.dims) x.dimension = dims_powers(c, value.unit);
   x.unit_id = unit_declaration(c, value.unit);
   data.expressions.push_back(std::move(x));
 }
@@ -246,8 +254,10 @@ void AnalysisRecorder::assignment(const Compilation &c, const Name &target, cons
     a.target_unit = unit_name(c, s.unit);
     a.target_unit_id = unit_declaration(c, s.unit);
   }
-  a.value_unit = unit_name(c, value.unit);
-  a.value_unit_id = unit_declaration(c, value.unit);
+  // In the dimensional mode a literal takes the unit of the variable.
+  bool literal = c.dims && value.unit == UNIT_LITERAL && !a.target_unit.empty();
+  a.value_unit = literal ? a.target_unit : unit_name(c, value.unit);
+  a.value_unit_id = literal ? a.target_unit_id : unit_declaration(c, value.unit);
   data.assignments.push_back(std::move(a));
 }
 

@@ -4,6 +4,7 @@
 #include "codegen/listing.h"
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
+#include "compiler/dimensional.h"
 
 using unitc::DiagnosticKind;
 
@@ -28,6 +29,10 @@ int Compilation::lookup(std::string_view spelling, char (&normalized)[8]) {
 }
 
 void Compilation::line_end(int line) { dumpcode(code, out, line); }
+
+void Compilation::comment(std::string_view text, const YYLTYPE &opening) { units_pragma(*this, text, opening); }
+
+void DimensionalUnitsDelete::operator()(DimensionalUnits *d) const { delete d; }
 
 void error(Compilation &c, const YYLTYPE &where, std::string_view s, std::string_view detail) {
   report(c.out, c.diagnostics, DiagnosticKind::error, s, where, detail);

@@ -18,6 +18,10 @@
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
 
+struct DimensionalUnits;  // compiler/dimensional.h
+struct DimensionalUnitsDelete {
+  void operator()(DimensionalUnits *d) const;
+};
 // What the declaration actions remember between the rules of a construct.
 struct Declarations {
   // First entry of the variable group being declared; the group is the
@@ -85,6 +89,8 @@ struct Compilation final : TableFullReporter, ScannerClient {
   std::unique_ptr<AnalysisRecorder, AnalysisRecorderDelete> analysis;
   // The watcher of an observed compilation; null otherwise.
   std::unique_ptr<Watch, WatchDelete> watch;
+  // The dimensional units mode's state; null in the default mode.
+  std::unique_ptr<DimensionalUnits, DimensionalUnitsDelete> dims;
 
   // A full table: "Fatal Error" at the token being read, then the triples
   // not yet listed.
@@ -92,6 +98,9 @@ struct Compilation final : TableFullReporter, ScannerClient {
   // The scanner's lookup of an identifier, and its line ends.
   int lookup(std::string_view spelling, char (&normalized)[8]) override;
   void line_end(int line) override;
+  // A comment read while the scanner keeps comments' text (the dimensional
+  // mode): a units pragma among them.
+  void comment(std::string_view text, const YYLTYPE &opening) override;
 };
 
 // One compilation of the source `reader` gives, the listing going to

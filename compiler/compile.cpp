@@ -5,6 +5,7 @@
 
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
+#include "compiler/dimensional.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   c->scan.reader = &reader;
   if (options.analysis) start_analysis(*c);
   start_watch(*c, options.observer);
+  if (options.units == unitc::UnitsMode::dimensional) start_dimensional(*c);
+  r.units = options.units;
   try {
     Closer closer{*c};
     scanner_open(c->scan);

@@ -1,5 +1,7 @@
-// libFuzzer target: compiles each input as a whole source program, and
-// runs every program that compiled without errors.
+// libFuzzer target: compiles each input as a whole source program, in the
+// standard units mode and again in the dimensional one, and runs every
+// program that compiled without errors. The units mode changes warnings
+// only: both compilations must give the same code and the same verdict.
 //
 // Every input gets a compilation of its own (unitc::compile creates fresh
 // tables and a fresh scanner), and the listing goes nowhere, so inputs do
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 #include "fuzz/run_both_ways.h"
@@ -36,7 +39,7 @@ ssize_t stream_read(void *cookie, char *buf, size_t n) {
 
 int stream_close(void *) { return 0; }
 
-unitc::Result compile_input(const uint8_t *data, size_t size) {
+unitc::Result compile_input(const uint8_t *data, size_t size, const unitc::CompileOptions &options) {
   if (size > 0 && (data[0] & 1)) {
     Stream stream{data, size, 0};
     cookie_io_functions_t io{};
@@ -44,13 +47,20 @@ unitc::Result compile_input(const uint8_t *data, size_t size) {
     io.close = stream_close;
     std::FILE *f = fopencookie(&stream, "r", io);
     if (f != nullptr) {
-      unitc::Result r = unitc::compile(unitc::Source::stream(f), unitc::ListingSink::none());
+      unitc::Result r = unitc::compile(unitc::Source::stream(f), unitc::ListingSink::none(), options);
       std::fclose(f);
       return r;
     }
   }
   std::string_view text(reinterpret_cast<const char *>(data), size);
-  return unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::none());
+  return unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::none(), options);
+}
+
+bool same_code(const std::vector<unitc::Triple> &a, const std::vector<unitc::Triple> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k].opcode != b[k].opcode || a[k].first != b[k].first || a[k].second != b[k].second) return false;
+  return true;
 }
 
 }  // namespace
@@ -83,7 +93,13 @@ static void run_natively(const unitc::Result &r) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  unitc::Result r = compile_input(data, size);
+  unitc::Result r = compile_input(data, size, {});
+  // The dimensional mode, with the analysis that records its units.
+  unitc::CompileOptions dimensional;
+  dimensional.units = unitc::UnitsMode::dimensional;
+  dimensional.analysis = true;
+  unitc::Result d = compile_input(data, size, dimensional);
+  if (d.status != r.status || d.runnable != r.runnable || !same_code(d.code, r.code)) __builtin_trap();
   // The parser knows three results only: accepted, gave up, stack exhausted.
   if (r.status < 0 || r.status > 2) __builtin_trap();
   // A runnable program was accepted without an error of any kind.

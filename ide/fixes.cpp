@@ -104,8 +104,11 @@ bool fixes_it(const Program &program, const Fix &fix) {
   const Result &before_fix = program.result();
   const Diagnostic &target = before_fix.diagnostics[static_cast<std::size_t>(fix.diagnostic)];
   std::string text = apply(program, fix.edits);
-  // Only the diagnostics are needed: no analysis, no listing.
-  Result r = compile(Source::bytes(text), ListingSink::none());
+  // Only the diagnostics are needed: no analysis, no listing; the same
+  // units mode as the program's.
+  CompileOptions options;
+  options.units = before_fix.units;
+  Result r = compile(Source::bytes(text), ListingSink::none(), options);
   if (r.diagnostics_omitted > before_fix.diagnostics_omitted || r.diagnostics.size() >= before_fix.diagnostics.size())
     return false;
   std::map<std::string, long> count;

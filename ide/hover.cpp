@@ -36,6 +36,11 @@ std::string unit_text(const Analysis &analysis, int unit, bool known) {
   return u->name;
 }
 
+std::string unit_text(const Analysis &analysis, int unit, const std::string &spelled, bool known) {
+  if (unit < 0 && !spelled.empty()) return spelled;
+  return unit_text(analysis, unit, known);
+}
+
 std::string unit_spelling_at(const Analysis &analysis, int unit, Position p) {
   if (declaration(analysis, unit) == nullptr) return "";
   // The unit's name and its aliases first, then `v.unit`.
@@ -57,6 +62,7 @@ std::string describe(const Analysis &analysis, int id) {
   const Declaration &d = *found;
   switch (d.kind) {
     case SymbolKind::unit:
+      if (!d.definition.empty()) return "unit " + d.name + " = " + d.definition;
       if (d.unit_id >= 0 && d.unit_id != id) return "unit " + d.name + " = " + unit_text(analysis, d.unit_id);
       return "unit " + d.name;
     case SymbolKind::constant: {
@@ -106,10 +112,10 @@ std::optional<HoverInfo> hover(const Program &program, Position p) {
     info.range = e.op;
     bool mismatch = !e.left_unit.empty() || !e.right_unit.empty() || e.left_unit_id >= 0 || e.right_unit_id >= 0;
     if (mismatch)
-      info.note = "unmatched units: " + unit_text(analysis, e.left_unit_id, false) + " and " +
-                  unit_text(analysis, e.right_unit_id, false);
+      info.note = "unmatched units: " + unit_text(analysis, e.left_unit_id, e.left_unit, false) + " and " +
+                  unit_text(analysis, e.right_unit_id, e.right_unit, false);
     // An operand in error leaves its expression without a unit.
-    info.code = "expression : " + (e.unit.empty() ? std::string("an unknown unit") : unit_text(analysis, e.unit_id));
+    info.code = "expression : " + (e.unit.empty() ? std::string("an unknown unit") : unit_text(analysis, e.unit_id, e.unit));
     return info;
   }
   int o = occurrence_at(program, p);

@@ -27,6 +27,10 @@ int resolve(const Analysis &analysis, const std::string &normalized, Position p)
 // ("m of swap", "m of the program"). "number" for -1 where `known`,
 // else "an unknown unit".
 std::string unit_text(const Analysis &analysis, int unit, bool known = true);
+// The same for a unit the compiler gave as `spelled`: a unit without a
+// declaration (a product such as m^2 in the dimensional mode) is shown as
+// the compiler spells it.
+std::string unit_text(const Analysis &analysis, int unit, const std::string &spelled, bool known = true);
 
 // A spelling of unit `unit` that denotes it at `p` in a cast: its own
 // name, an alias, or `v.unit` of a variable or constant of that unit; ""

@@ -52,7 +52,7 @@ std::vector<InlayHint> inlay_hints(const Program &program, Position begin, Posit
   std::vector<InlayHint> hints;
   for (const Assignment &a : analysis.assignments) {
     if (a.value_unit.empty() || before(a.value.end, begin) || before(end, a.value.end)) continue;
-    hints.push_back({a.value.end, ": " + unit_text(analysis, a.value_unit_id)});
+    hints.push_back({a.value.end, ": " + unit_text(analysis, a.value_unit_id, a.value_unit)});
   }
   return hints;
 }

@@ -13,15 +13,16 @@ std::size_t span_length(const Program &program, Span s) {
   return program.offset(s.end) - program.offset(s.begin);
 }
 
-Result compile_for_editor(std::string_view text) {
+Result compile_for_editor(std::string_view text, UnitsMode units) {
   CompileOptions options;
   options.analysis = true;
+  options.units = units;
   return compile(Source::bytes(text), ListingSink::none(), options);
 }
 
 }  // namespace
 
-Program::Program(std::string text) : Program(text, compile_for_editor(text)) {}
+Program::Program(std::string text, UnitsMode units) : Program(text, compile_for_editor(text, units)) {}
 
 Program::Program(std::string text, Result compiled) : text_(std::move(text)), result_(std::move(compiled)) {
   line_starts_.push_back(0);

@@ -81,6 +81,15 @@ const std::vector<DiagnosticCode> &diagnostic_codes() {
       {"parser-stack-full", "memory exhausted"},
       {"symbol-table-full", "Symbol table overflow"},
       {"code-table-full", "code table is too large"},
+      // The units pragma's faults (the dimensional units mode).
+      {"pragma-malformed", "units pragma: malformed definition"},
+      {"pragma-undefined-unit", "units pragma: undefined unit name"},
+      {"pragma-not-a-unit", "units pragma: not a unit"},
+      {"pragma-number", "units pragma: number cannot be defined"},
+      {"pragma-outer-unit", "units pragma: not a unit of this units part"},
+      {"pragma-defined-twice", "units pragma: unit defined twice"},
+      {"pragma-circular", "units pragma: unit defined in terms of itself"},
+      {"pragma-misplaced", "units pragma: units are defined among the declarations, before the statements"},
   };
   return codes;
 }

@@ -43,8 +43,8 @@ std::size_t Document::offset(const json &p) const {
   return text.from_lsp({coordinate(p, "line"), coordinate(p, "character")}, encoding);
 }
 
-void update(Document &document, std::string text, long long version) {
-  document.program = ide::Program(text);
+void update(Document &document, std::string text, long long version, unitc::UnitsMode units) {
+  document.program = ide::Program(text, units);
   document.text = Text(std::move(text));
   document.version = version;
 }

@@ -35,13 +35,18 @@ struct Document {
 };
 
 // Compiles `text` and makes it the document's current version.
-void update(Document &document, std::string text, long long version);
+void update(Document &document, std::string text, long long version,
+            unitc::UnitsMode units = unitc::UnitsMode::standard);
 
 class Documents {
  public:
   Document &open(const std::string &uri, Encoding encoding);
   Document *find(const std::string &uri);
   void close(const std::string &uri) { documents_.erase(uri); }
+  template <class F>
+  void for_each(F f) {
+    for (auto &[uri, document] : documents_) f(*document);
+  }
 
  private:
   std::map<std::string, std::unique_ptr<Document>> documents_;

@@ -50,6 +50,9 @@ Encoding negotiate_encoding(const json &params) {
   return Encoding::utf16;
 }
 
+// The ids of this server's workspace/configuration requests start so.
+constexpr std::string_view CONFIGURATION_ID = "unitc-configuration-";
+
 // Markdown for hovers unless the client lists the formats it takes and
 // markdown is not among them.
 bool hover_markdown(const json &params) {
@@ -142,9 +145,16 @@ bool Server::handle_message(std::string_view body) {
   bool has_id = message.is_object() && message.contains("id");
   if (!message.is_object() || !method.is_string() || (has_id && !valid_id(message["id"])) ||
       !(params.is_null() || params.is_object() || params.is_array())) {
-    // An answer from the client (to a request this server never sends) is ignored.
-    if (message.is_object() && !method.is_string() && (message.contains("result") || message.contains("error")))
-      return true;
+    // An answer from the client: the settings it was asked for; anything
+    // else is ignored.
+    if (message.is_object() && !method.is_string() && (message.contains("result") || message.contains("error"))) {
+      const json &id = member(message, "id");
+      const json &result = member(message, "result");
+      if (id.is_string() && id.get_ref<const std::string &>().starts_with(CONFIGURATION_ID) && result.is_array() &&
+          !result.empty())
+        apply_settings(result[0]);
+      return !output_lost_;
+    }
     return reply_failure(has_id && valid_id(message["id"]) ? message["id"] : json(nullptr), INVALID_REQUEST,
                        "not a JSON-RPC request or notification");
   }
@@ -183,6 +193,9 @@ bool Server::handle_request(const json &id, const std::string &method, const jso
 
 json Server::initialize(const json &params) {
   encoding_ = negotiate_encoding(params);
+  const json &options = member(params, "initializationOptions");
+  apply_settings(member(options, "unitc").is_object() ? member(options, "unitc") : options);
+  client_has_configuration_ = member(member(member(params, "capabilities"), "workspace"), "configuration") == json(true);
   hover_markdown_ = hover_markdown(params);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "unitc"}, {"version", version_}}}};
@@ -259,7 +272,7 @@ void Server::handle_notification(const std::string &method, const json &params) 
       std::string uri = item.at("uri").get<std::string>();
       std::string text = item.at("text").get<std::string>();
       Document &d = documents_.open(uri, encoding_);
-      update(d, std::move(text), version_of(member(item, "version"), -1));
+      update(d, std::move(text), version_of(member(item, "version"), -1), units_);
       publish_diagnostics(d);
     } else if (method == "textDocument/didChange") {
       Document *d = documents_.find(params.at("textDocument").at("uri").get<std::string>());
@@ -267,7 +280,7 @@ void Server::handle_notification(const std::string &method, const json &params) 
       if (d == nullptr || !changes.is_array() || changes.empty()) return;
       // The server asked for whole documents: the last change is the text.
       std::string text = changes.back().at("text").get<std::string>();
-      update(*d, std::move(text), version_of(member(params["textDocument"], "version"), d->version));
+      update(*d, std::move(text), version_of(member(params["textDocument"], "version"), d->version), units_);
       publish_diagnostics(*d);
     } else if (method == "textDocument/didClose") {
       std::string uri = params.at("textDocument").at("uri").get<std::string>();
@@ -275,6 +288,13 @@ void Server::handle_notification(const std::string &method, const json &params) 
       documents_.close(uri);
       send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"},
             {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+    } else if (method == "initialized") {
+      request_configuration();
+    } else if (method == "workspace/didChangeConfiguration") {
+      // Pushed settings where the client sends them, else asked for.
+      const json &section = member(member(params, "settings"), "unitc");
+      if (section.is_object()) apply_settings(section);
+      else request_configuration();
     }
     // Anything else, `$/cancelRequest` included, needs no action: every
     // request is answered before the next message is read.
@@ -283,6 +303,30 @@ void Server::handle_notification(const std::string &method, const json &params) 
     // one, so that the client can tell that its message was refused.
     reply_failure(nullptr, INVALID_PARAMS, "invalid params for " + method + ": " + e.what());
   }
+}
+
+// `settings` is the `unitc` section: {"units": "dimensional" | "standard"};
+// a missing or unknown value leaves the mode as it is.
+void Server::apply_settings(const json &settings) {
+  const json &units = member(settings, "units");
+  if (!units.is_string()) return;
+  unitc::UnitsMode mode = units == "dimensional" ? unitc::UnitsMode::dimensional
+                          : units == "standard"  ? unitc::UnitsMode::standard
+                                                 : units_;
+  if (mode == units_) return;
+  units_ = mode;
+  documents_.for_each([&](Document &d) {
+    update(d, d.text.str(), d.version, units_);
+    publish_diagnostics(d);
+  });
+}
+
+void Server::request_configuration() {
+  if (!client_has_configuration_) return;
+  send({{"jsonrpc", "2.0"},
+        {"id", std::string(CONFIGURATION_ID) + std::to_string(++configuration_requests_)},
+        {"method", "workspace/configuration"},
+        {"params", {{"items", {{{"section", "unitc"}}}}}}});
 }
 
 void Server::publish_diagnostics(const Document &document) {

@@ -32,6 +32,11 @@ class Server {
   json answer(const std::string &method, const json &params);
   json initialize(const json &params);
   void publish_diagnostics(const Document &document);
+  // The units mode setting (`unitc.units`): from initializationOptions,
+  // workspace/didChangeConfiguration, or the client's answer to
+  // workspace/configuration; a change compiles every open document again.
+  void apply_settings(const json &settings);
+  void request_configuration();
   Document &document_for(const json &params);
 
   bool send(const json &message);
@@ -45,6 +50,9 @@ class Server {
   bool hover_markdown_ = true;  // the client takes markdown in hovers
   json handling_id_;  // the id of the request being handled, for an answer when memory runs out
   bool initialized_ = false, shut_down_ = false, exited_ = false, output_lost_ = false;
+  unitc::UnitsMode units_ = unitc::UnitsMode::standard;
+  bool client_has_configuration_ = false;  // it answers workspace/configuration
+  long long configuration_requests_ = 0;   // numbers the requests for it
 };
 
 // Reads messages until `exit` or the end of the input; returns the exit status.

@@ -94,6 +94,9 @@ int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where);
 ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprValue right,
                         const YYLTYPE &op, const YYLTYPE &construct);
 ExprValue translate_literal(Compilation &c, int value, int u, const YYLTYPE &construct);
+// The unit of a literal without a cast: number, or in the dimensional mode
+// the unit its place needs.
+int literal_unit(const Compilation &c);
 ExprValue cast_operand(int u, ExprValue operand);
 ExprValue subscript(ExprValue index);
 ExprValue no_subscript();
@@ -103,5 +106,7 @@ ExprValue translate_variable(Compilation &c, Name name, ExprValue subscript, con
                              const YYLTYPE &construct);
 // A comparison: a subtraction and the jump taken when the comparison is
 // false (target filled in later); returns the jump's number.
-int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right,
+// In the dimensional mode the units must fit (else "unmatched units" at
+// `op`, the comparison operator).
+int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op,
                          const YYLTYPE &construct);

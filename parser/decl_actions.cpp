@@ -9,6 +9,7 @@
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "compiler/dimensional.h"
 #include "parser/operands.h"
 #include "parser/watch.h"
 #include "symbols/symtab.h"
@@ -56,6 +57,7 @@ void open_program(Compilation &c, const YYLTYPE &keyword) {
 void open_main_program(Compilation &c, const YYLTYPE &construct) {
   record_program_declarations_end(c, construct.end);
   c.decl.main_entry = next_triple(c.code);
+  if (c.dims) c.dims->in_body = true;
   dump_sym(c.symbols, c.out);
   if (c.watch) watch_symbols_listed(c);
 }
@@ -75,6 +77,7 @@ void declare_unit(Compilation &c, Name name, const YYLTYPE &place) {
   if (!is_duplicate(c, name, place)) {
     store_unit(c.symbols, declared(c, name, place));
     record_declaration(c, place);
+    if (c.dims) dims_units_declared(c);
     return;
   }
   // The aliases that follow a rejected unit name belong to the unit of that
@@ -86,6 +89,7 @@ void declare_unit(Compilation &c, Name name, const YYLTYPE &place) {
 void declare_alias(Compilation &c, Name name, const YYLTYPE &place) {
   if (!is_duplicate(c, name, place)) store_alias(c.symbols, declared(c, name, place));
   record_declaration(c, place);
+  if (c.dims) dims_units_declared(c);
 }
 
 // ---- Constants ----
@@ -225,6 +229,7 @@ int declare_procedure(Compilation &c, Name name, const YYLTYPE &place) {
     d.proc_entered = false;
   }
   d.scope_cut = t.symsize;
+  if (c.dims) c.dims->in_body = false;
   if (!d.proc_entered) {
     // No entry counts this procedure's formals while its heading is open.
     d.proc_before_rejected = t.proc;
@@ -246,6 +251,7 @@ void open_procedure_body(Compilation &c, int p, const YYLTYPE &construct) {
     remember_procedure(c, p);
   }
   record_procedure_body(c, construct);
+  if (c.dims) c.dims->in_body = true;
   dump_sym(c.symbols, c.out);
   if (c.watch) watch_symbols_listed(c);
 }
@@ -255,6 +261,7 @@ void end_procedure(Compilation &c, const YYLTYPE &construct) {
   SymbolTable &t = c.symbols;
   emit(c, construct, Opcode::ret, ' ', 0, ' ', 0);
   t.symsize = c.decl.scope_cut;  // formals and locals are discarded
+  if (c.dims) dims_scope_end(c, t.symsize);
   t.nesting = 1;
   if (c.decl.proc_entered) t.symtab[t.proc].nesting = 1;  // the procedure becomes global
   else t.proc = c.decl.proc_before_rejected;

@@ -7,6 +7,7 @@
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "compiler/dimensional.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
@@ -37,9 +38,17 @@ int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
   return 1;
 }
 
+// The dimensional mode's unit of an operation.
+static int dimensional_arith(Compilation &c, Opcode opcode, int u1, int u2, const YYLTYPE &op) {
+  if (opcode == Opcode::mul || opcode == Opcode::div) return dims_product(c, u1, u2, opcode == Opcode::div);
+  return dims_fitting(c, u1, u2, op);
+}
+
 ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprValue right,
-                          const YYLTYPE &op, const YYLTYPE &construct) {
-  ExprValue v{-next_triple(c.code), check_units(c, left.unit, right.unit, op), ' '};
+                        const YYLTYPE &op, const YYLTYPE &construct) {
+  int u = c.dims ? dimensional_arith(c, opcode, left.unit, right.unit, op)
+                 : check_units(c, left.unit, right.unit, op);
+  ExprValue v{-next_triple(c.code), u, ' '};
   record_combined(c, left.unit, right.unit, v.unit, op, construct);
   emit(c, construct, opcode, left.prefix, left.value, right.prefix, right.value);
   return v;
@@ -48,6 +57,12 @@ ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprVal
 // A literal or named constant: every use of a value shares its first "CON".
 ExprValue translate_literal(Compilation &c, int value, int u, const YYLTYPE &construct) {
   return ExprValue{-emit(c, construct, Opcode::con, ' ', value, ' ', 0), u, ' '};
+}
+
+int literal_unit(const Compilation &c) { return c.dims ? UNIT_LITERAL : 1; }
+
+int variable_unit(const Compilation &c, const symtab_type &s) {
+  return c.dims && s.type == KIND_FORMAL ? UNIT_ANY : s.unit;
 }
 
 // A unit cast replaces the operand's unit without any check.
@@ -73,7 +88,7 @@ ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const Y
         emit_error_triple(c, construct);
         return rejected;
       }
-      return ExprValue{s.sym.var.base, s.unit, cell_prefix(s)};
+      return ExprValue{s.sym.var.base, variable_unit(c, s), cell_prefix(s)};
     }
     if (s.sym.var.size == 0) {
       name_error(c, place, "cannot have subscript", name);
@@ -95,8 +110,9 @@ ExprValue translate_variable(Compilation &c, Name name, ExprValue index, const Y
   return rejected;
 }
 
-int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right,
+int translate_comparison(Compilation &c, Opcode jump, ExprValue left, ExprValue right, const YYLTYPE &op,
                          const YYLTYPE &construct) {
+  if (c.dims) dims_fitting(c, left.unit, right.unit, op);
   emit(c, construct, Opcode::sub, left.prefix, left.value, right.prefix, right.value);
   int jump_triple = next_triple(c.code);
   emit(c, construct, jump, ' ', 1 - next_triple(c.code), ' ', 0);

@@ -394,7 +394,7 @@ expression
                                                       record_parenthesized(c, $2, @1, @3); }
     | unit_cast INTEGER                             { $$ = translate_literal(c, $2, $1, @$);
                                                       record_cast(c, $$, @1, @$); }
-    | INTEGER                                       { $$ = translate_literal(c, $1, 1, @$); }
+    | INTEGER                                       { $$ = translate_literal(c, $1, literal_unit(c), @$); }
     ;
 unit_cast
     : LBRACE unit_spec RBRACE                       { $$ = $2; }
@@ -442,12 +442,12 @@ while_head
 /* ---- Conditions ---- */
 
 condition
-    : expression EQ expression                      { $$ = translate_comparison(c, Opcode::jnz, $1, $3, @$); }
-    | expression NE expression                      { $$ = translate_comparison(c, Opcode::jz, $1, $3, @$); }
-    | expression LT expression                      { $$ = translate_comparison(c, Opcode::jnm, $1, $3, @$); }
-    | expression LE expression                      { $$ = translate_comparison(c, Opcode::jp, $1, $3, @$); }
-    | expression GT expression                      { $$ = translate_comparison(c, Opcode::jnp, $1, $3, @$); }
-    | expression GE expression                      { $$ = translate_comparison(c, Opcode::jm, $1, $3, @$); }
+    : expression EQ expression                      { $$ = translate_comparison(c, Opcode::jnz, $1, $3, @2, @$); }
+    | expression NE expression                      { $$ = translate_comparison(c, Opcode::jz, $1, $3, @2, @$); }
+    | expression LT expression                      { $$ = translate_comparison(c, Opcode::jnm, $1, $3, @2, @$); }
+    | expression LE expression                      { $$ = translate_comparison(c, Opcode::jp, $1, $3, @2, @$); }
+    | expression GT expression                      { $$ = translate_comparison(c, Opcode::jnp, $1, $3, @2, @$); }
+    | expression GE expression                      { $$ = translate_comparison(c, Opcode::jm, $1, $3, @2, @$); }
     | LPAREN condition RPAREN                       { $$ = $2; }
     ;
 

@@ -17,6 +17,10 @@ inline bool is_simple_variable(const symtab_type &s) {
   return is_variable(s) && s.sym.var.size == 0;
 }
 
+// The unit of a variable's value: its entry's, except for a formal in the
+// dimensional mode, whose unit is its argument's and so is not checked.
+int variable_unit(const Compilation &c, const symtab_type &s);
+
 // The symbol-table entry an identifier found when it was read.
 inline const symtab_type &entry_of(const Compilation &c, Name name) {
   return c.symbols.symtab[name.entry];

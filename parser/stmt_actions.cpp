@@ -5,6 +5,7 @@
 #include "compiler/analysis.h"
 #include "compiler/compilation.h"
 #include "parser/actions.h"
+#include "compiler/dimensional.h"
 #include "parser/operands.h"
 #include "symbols/symtab.h"
 
@@ -20,7 +21,8 @@ void translate_assignment(Compilation &c, Name target, ExprValue subscript, Expr
     name_error(c, place, "left side of assign must be variable or formal parameter", target);
     return;
   }
-  check_units(c, s.unit, value.unit, assign_op);
+  if (c.dims) dims_fitting(c, variable_unit(c, s), value.unit, assign_op);
+  else check_units(c, s.unit, value.unit, assign_op);
   if (subscript.value == 0) {
     if (s.sym.var.size > 0) {
       name_error(c, place, "need subscript", target);
@@ -90,6 +92,11 @@ void finish_while(Compilation &c, int loop_start, int condition_jump, const YYLT
 ForHead start_for(Compilation &c, Name counter, ExprValue start, int direction, ExprValue limit,
                   const YYLTYPE &place, const YYLTYPE &construct) {
   const symtab_type &s = entry_of(c, counter);
+  if (c.dims && is_variable(s)) {
+    // The start is assigned to the counter, which is compared with the limit.
+    dims_fitting(c, variable_unit(c, s), start.unit, place);
+    dims_fitting(c, variable_unit(c, s), limit.unit, place);
+  }
   if (is_simple_variable(s)) emit(c, construct, Opcode::assign, cell_prefix(s), s.sym.var.base, start.prefix, start.value);
   else name_error(c, place, "for counter must be simple variable", counter);
   ForHead head{next_triple(c.code), s.sym.var.base, direction, cell_prefix(s)};

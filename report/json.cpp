@@ -110,11 +110,16 @@ Json declaration_json(const Declaration &d, size_t id) {
 }
 
 // Editors' view of the program: each list as in unitc::Analysis, spans as
-// everywhere else in the document.
-Json analysis_json(const Analysis &a) {
+// everywhere else in the document. In the dimensional mode each expression
+// also gives its unit's base units with their exponents, and each unit its
+// definition.
+Json analysis_json(const Analysis &a, bool dimensional) {
   Json declarations = Json::array();
-  for (size_t id = 0; id < a.declarations.size(); ++id)
-    declarations.push_back(declaration_json(a.declarations[id], id));
+  for (size_t id = 0; id < a.declarations.size(); ++id) {
+    Json d = declaration_json(a.declarations[id], id);
+    if (dimensional && a.declarations[id].kind == SymbolKind::unit) d["definition"] = a.declarations[id].definition;
+    declarations.push_back(d);
+  }
   Json occurrences = Json::array();
   for (const Occurrence &o : a.occurrences)
     occurrences.push_back(Json{{"span", span_json(o.span)},
@@ -129,15 +134,22 @@ Json analysis_json(const Analysis &a) {
                           {"var_insert", position_json(s.var_insert)},
                           {"has_var_part", s.has_var_part}});
   Json expressions = Json::array();
-  for (const ExpressionUnit &x : a.expressions)
-    expressions.push_back(Json{{"span", span_json(x.span)},
-                               {"op", span_json(x.op)},
-                               {"unit", x.unit},
-                               {"left_unit", x.left_unit},
-                               {"right_unit", x.right_unit},
-                               {"unit_id", x.unit_id},
-                               {"left_unit_id", x.left_unit_id},
-                               {"right_unit_id", x.right_unit_id}});
+  for (const ExpressionUnit &x : a.expressions) {
+    Json e{{"span", span_json(x.span)},
+           {"op", span_json(x.op)},
+           {"unit", x.unit},
+           {"left_unit", x.left_unit},
+           {"right_unit", x.right_unit},
+           {"unit_id", x.unit_id},
+           {"left_unit_id", x.left_unit_id},
+           {"right_unit_id", x.right_unit_id}};
+    if (dimensional) {
+      Json powers = Json::array();
+      for (const UnitPower &p : x.dimension) powers.push_back(Json{{"unit", p.unit}, {"exponent", p.exponent}});
+      e["dimension"] = powers;
+    }
+    expressions.push_back(e);
+  }
   Json assignments = Json::array();
   for (const Assignment &s : a.assignments)
     assignments.push_back(Json{{"target", span_json(s.target)},
@@ -212,7 +224,8 @@ std::string compile_json(const Result &r, const JsonOptions &options) {
            {"procedures", procedures},
            {"diagnostics", diagnostics},
            {"diagnostics_omitted", r.diagnostics_omitted}};
-  if (options.analysis) doc["analysis"] = analysis_json(r.analysis);
+  if (r.units == UnitsMode::dimensional) doc["units"] = "dimensional";
+  if (options.analysis) doc["analysis"] = analysis_json(r.analysis, r.units == UnitsMode::dimensional);
   return dump(doc);
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "grammar.hpp"
@@ -22,6 +23,10 @@ class ScannerClient {
   // After a run of line feeds that ends source line `line`: the triples
   // emitted so far are listed.
   virtual void line_end(int line) = 0;
+  // A whole comment, told only while Scanner::comment_text is set: its
+  // text after the "(*" up to and including the closing "*)" (less when
+  // the input ended first), and the place of its "(*".
+  virtual void comment(std::string_view text, const YYLTYPE &opening) = 0;
 
  protected:
   ~ScannerClient() = default;
@@ -88,6 +93,10 @@ struct Scanner {
   // The `(*` of a comment that the end of the input left open (its line is
   // 0 otherwise): the end of the input is reported there.
   YYLTYPE open_comment{};
+  // Where the text of each comment is kept while it is read, so that the
+  // client can be told it; null (the default) when nobody asks, and then
+  // no comment's text is looked at.
+  std::string *comment_text = nullptr;
   // The spelling of every identifier read; a Name holds where its own is.
   SpellingStore spellings;
 };

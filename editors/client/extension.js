@@ -17,7 +17,13 @@ async function start() {
     'unitc',
     'unitc language server',
     { command, args: ['--lsp'] },
-    { documentSelector: [{ language: 'unitc' }] },
+    {
+      documentSelector: [{ language: 'unitc' }],
+      // The units mode goes with the start and follows every change of the
+      // `unitc` settings.
+      initializationOptions: { units: vscode.workspace.getConfiguration('unitc').get('units') },
+      synchronize: { configurationSection: 'unitc' },
+    },
   );
   try {
     await client.start();

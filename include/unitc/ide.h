@@ -22,7 +22,7 @@ namespace unitc::ide {
 class Program {
  public:
   Program() : Program(std::string()) {}
-  explicit Program(std::string text);
+  explicit Program(std::string text, UnitsMode units = UnitsMode::standard);
   // Over a compilation of `text` made already, with its analysis.
   Program(std::string text, Result compiled);
 

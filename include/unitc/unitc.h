@@ -280,6 +280,9 @@ struct Declaration {
   std::vector<int> formals;  // a procedure: the ids of its formals, in order
   int procedure_scope = -1;  // a procedure: the scope of its body
   int entry = 0, num_args = 0, local_space = 0;  // a procedure's code data
+  // The dimensional mode: a unit's definition by a units pragma, as a
+  // product of base units (m/s); "" for a base unit and in the default mode.
+  std::string definition;
 };
 
 // Every occurrence of a name, in source order: declarations, uses, units
@@ -311,6 +314,13 @@ struct Scope {
 // parenthesised, in the order the compiler reduced them (inner ones first).
 // A unit is "" where the compiler had none: an operand in error (an
 // undefined name, an array without its subscript) carries no unit.
+// A base unit and its exponent: a unit of the dimensional mode is a
+// product of these (m^2 is {m, 2}; m/s is {m, 1}, {s, -1}).
+struct UnitPower {
+  std::string unit;  // the base unit's normalised name
+  int exponent = 0;
+};
+
 struct ExpressionUnit {
   Span span;  // the whole expression
   // Its operator; for a cast the braces with the unit between them; for
@@ -320,6 +330,9 @@ struct ExpressionUnit {
   // Both operands' units where they did not match (the compiler then gave
   // "number"), else both "".
   std::string left_unit, right_unit;
+  // The dimensional mode: the unit's base units with their exponents, in
+  // the order of their names (empty for number, and in the default mode).
+  std::vector<UnitPower> dimension;
   // The same units as declarations (see Declaration::unit_id); -1 for none.
   int unit_id = -1, left_unit_id = -1, right_unit_id = -1;
 };
@@ -350,6 +363,13 @@ struct Analysis {
 };
 
 // ---- Compiling ----
+
+// How units combine. standard: the language's rule (a product of two
+// metres is metres, metres times seconds draws "unmatched units").
+// dimensional: a unit is a product of base units with integer exponents;
+// `*` and `/` combine them, comparisons are checked too, and the units
+// pragma `(*$units mps = m/s *)` defines units in terms of others.
+enum class UnitsMode : std::uint8_t { standard, dimensional };
 
 // Where the source comes from: bytes in memory, or an open stream (read
 // the way a file is; a terminal is read one line at a time).
@@ -398,6 +418,8 @@ struct Result {
   // Read to its end with no error, no syntax error and no table overflow
   // (warnings allowed).
   bool runnable = false;
+  // The units mode the program was compiled in.
+  UnitsMode units = UnitsMode::standard;
   // Names, scopes and units for editors: filled only when
   // CompileOptions::analysis asked for them.
   Analysis analysis;
@@ -498,6 +520,7 @@ int grammar_states();
 struct CompileOptions {
   bool analysis = false;  // record Result::analysis
   CompileObserver *observer = nullptr;  // told every event of the compilation when set
+  UnitsMode units = UnitsMode::standard;
 };
 
 Result compile(Source source, ListingSink sink = ListingSink::to_string(),

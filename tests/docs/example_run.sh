@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Usage: example_run.sh UNITC EXAMPLE.u EXAMPLE.values
-# Runs the example with `unitc --run` and compares standard output with
-# its expected final values, one line per global variable. An empty values
-# file marks a program with errors: it must be refused (status 1, nothing
-# on standard output, its errors on standard error). Skips (77) while this
-# build of unitc cannot run programs.
+# Usage: example_run.sh UNITC EXAMPLE.u EXAMPLE.values [OPTION]...
+# Runs the example with `unitc --run` (and the options given) and compares
+# standard output with its expected final values, one line per global
+# variable; standard error may hold the compiler's warnings and nothing
+# else. An empty values file marks a program with errors: it must be
+# refused (status 1, nothing on standard output, its errors on standard
+# error). Skips (77) while this build of unitc cannot run programs.
 set -u
 unitc=$1
 source=$2
 values=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +26,7 @@ if [ $probe = 64 ] || grep -qi 'usage\|unrecognized\|invalid option' "$work/prob
   exit 77
 fi
 
-"$unitc" --run "$source" </dev/null >"$work/out" 2>"$work/err"
+"$unitc" --run "$@" "$source" </dev/null >"$work/out" 2>"$work/err"
 status=$?
 failed=0
 if [ -s "$values" ]; then
@@ -37,9 +39,9 @@ if [ -s "$values" ]; then
     diff -u "$values" "$work/out" | tail -n +3
     failed=1
   fi
-  if [ -s "$work/err" ]; then
+  if grep -qv "^$source:[0-9]*:[0-9]*: warning: " "$work/err"; then
     echo "FAIL: unexpected standard error:"
-    head -20 "$work/err"
+    grep -v "^$source:[0-9]*:[0-9]*: warning: " "$work/err" | head -20
     failed=1
   fi
 else

@@ -6,6 +6,9 @@ Every ```unitc block of GUIDE is a whole program. Under a heading that is a
 single code span (#### `Error: need subscript`) the block must draw that
 message and no other; anywhere else it must compile without any message.
 The exit status must be 0, or the N of an info string `unitc status=N`.
+An info string `unitc units=dimensional` compiles the block in that units
+mode; such a block outside the reference may draw warnings, exactly those
+whose detailed messages the "Detailed: `TEXT`" lines right after it show.
 In a block, «TEXT×N» stands for N copies of TEXT with # replaced by the
 copy's number (1 to N).
 
@@ -43,7 +46,9 @@ NOT_COMPILER = {"tests", "fuzz", "bench", "web", "runner", "examples", "docs",
 
 
 def blocks(text):
-    """Yields (line number, heading message or None, status, program)."""
+    """Yields (line number, heading message or None, status, units mode or
+    None, program, the "Detailed:" texts between it and the next block or
+    heading)."""
     entry = None
     lines = text.split("\n")
     i = 0
@@ -62,7 +67,15 @@ def blocks(text):
                 i += 1
             if info and info[0] == "unitc":
                 options = dict(o.split("=", 1) for o in info[1:] if "=" in o)
-                yield start + 1, entry, int(options.get("status", "0")), "\n".join(body) + "\n"
+                after = []
+                for later in lines[i + 1:]:
+                    if later.startswith(("#", "```")):
+                        break
+                    m = DETAILED.match(later)
+                    if m:
+                        after.append(m.group(1))
+                yield (start + 1, entry, int(options.get("status", "0")), options.get("units"),
+                       "\n".join(body) + "\n", after)
         i += 1
 
 
@@ -83,14 +96,15 @@ def messages(listing):
     return found
 
 
-def compile_program(program):
-    """(exit status, the listing's messages, the detailed messages)."""
+def compile_program(program, units=None):
+    """(exit status, the listing's messages, the detailed messages, their codes)."""
+    mode = ["--units=" + units] if units else []
     with tempfile.NamedTemporaryFile("w", suffix=".u", encoding="latin-1") as f:
         f.write(program)
         f.flush()
-        run = subprocess.run([UNITC, f.name], stdin=subprocess.DEVNULL,
+        run = subprocess.run([UNITC] + mode + [f.name], stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
-        gnu = subprocess.run([UNITC, "--diagnostics=gnu", f.name], stdin=subprocess.DEVNULL,
+        gnu = subprocess.run([UNITC, "--diagnostics=gnu"] + mode + [f.name], stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
     lines = [m for m in map(GNU_LINE.match, gnu.stderr.decode("latin-1").splitlines()) if m]
     return run.returncode, messages(run.stdout), [m.group(1) for m in lines], [m.group(2) for m in lines]
@@ -133,11 +147,14 @@ def main():
     count = 0
     detailed = entry_lines(guide, DETAILED)
     documented_codes = entry_lines(guide, CODE)
-    for line, entry, status, program in blocks(guide):
+    for line, entry, status, units, program, after in blocks(guide):
         count += 1
-        got_status, got, details, codes = compile_program(expand(program))
+        got_status, got, details, codes = compile_program(expand(program), units)
         where = f"{os.path.basename(GUIDE)}:{line}"
-        if entry is None:
+        if entry is None and units and after:
+            if any(not m.startswith("Warning: ") for m in got) or sorted(set(details)) != sorted(after):
+                failures.append(f"{where}: expected the warnings {after}, got {got} {details}")
+        elif entry is None:
             if got:
                 failures.append(f"{where}: a tutorial program draws {got}")
         else:

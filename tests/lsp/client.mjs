@@ -10,7 +10,10 @@ import {
 
 export const URI = 'file:///test/program.u';
 
-export async function startServer(unitc, { encodings = ['utf-16'], textDocument = {} } = {}) {
+// `initializationOptions` go with `initialize`; with `configuration` (a
+// function from a section to its settings) the client says it answers
+// workspace/configuration and answers it so.
+export async function startServer(unitc, { encodings = ['utf-16'], initializationOptions, configuration, textDocument = {} } = {}) {
   const child = spawn(unitc, ['--lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
   const connection = createProtocolConnection(
     new StreamMessageReader(child.stdout),
@@ -22,18 +25,23 @@ export async function startServer(unitc, { encodings = ['utf-16'], textDocument 
     published.push(params);
     while (waiters.length) waiters.shift()();
   });
+  if (configuration) {
+    connection.onRequest('workspace/configuration', (params) => params.items.map((item) => configuration(item.section)));
+  }
   connection.listen();
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const init = await connection.sendRequest('initialize', {
     processId: process.pid,
     rootUri: null,
-    capabilities: { general: { positionEncodings: encodings }, textDocument },
+    capabilities: { general: { positionEncodings: encodings }, workspace: { configuration: Boolean(configuration) }, textDocument },
+    initializationOptions,
   });
   await connection.sendNotification('initialized', {});
   let version = 0;
   return {
     child,
     connection,
+    published,
     capabilities: init.capabilities,
     // Opens (or replaces) the test document and waits for its diagnostics.
     async open(text) {

@@ -50,12 +50,14 @@ check ide      $core $above
 check report   $core $above
 check cli      $core runner/ native/ web/
 check web/wasm $core runner/ native/ lsp/ cli/
+# The algebra of units and the units pragma's reader: the standard library alone.
+check units    $core $above
 
 # Every folder with C++ sources is checked above.
 for folder in "$root"/*/ "$root"/web/wasm/; do
   name=${folder%/}; name=${name#"$root"/}
   case $name in
-    listing|symbols|codegen|scanner|compiler|parser|runner|native|lsp|ide|report|cli|web/wasm) ;;
+    listing|symbols|codegen|scanner|compiler|parser|runner|native|lsp|ide|report|cli|web/wasm|units) ;;
     build*|tests|fuzz|bench|include|web|editors|docs|examples|cmake|scripts|node_modules) ;;
     *) if ls "$folder"*.{h,cpp} 2>/dev/null | grep -q .; then echo "FAIL: $name is in no layer"; failed=1; fi ;;
   esac

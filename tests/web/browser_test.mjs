@@ -1539,6 +1539,50 @@ async function checkCompileSteps(browser, url, examples) {
   await opened.close();
 }
 
+// ---- The dimensional units switch ----
+
+const DIMENSIONAL = `program trip;
+units m, s, mps;
+(*$units mps = m/s *)
+var d, w : m; t : s; v : mps;
+begin
+  v := t / d;
+  w := d * d
+end.
+`;
+
+// The switch comes from the address and goes back into it; it changes the
+// listing's warnings, the problems' detailed messages and the units the
+// hover shows, each as the command does with --units=dimensional.
+async function checkUnitsSwitch(browser, url) {
+  await check('the dimensional units switch is kept in the link and changes what the page shows', async () => {
+    const opened = await openPage(browser, `${url}#units=dimensional&src=${encodeURIComponent(DIMENSIONAL)}`);
+    const { page } = opened;
+    const star = { line: 7, column: DIMENSIONAL.split('\n')[6].indexOf('*') + 1 };
+    try {
+      expect(await page.isChecked('#units'), 'the switch is off for a link that turns it on');
+      expectEqual(await page.evaluate(() => window.playground.editor.text()), DIMENSIONAL, 'the editor text');
+      expectEqual(await listingText(page), native(['--units=dimensional'], DIMENSIONAL), 'the dimensional listing');
+      await page.click('#tab-problems');
+      const problems = await page.$$eval('#view-problems .problem .message', (m) => m.map((x) => x.textContent));
+      expectEqual(problems.join(' | '), 'unmatched units: mps (m/s) and s/m | unmatched units: m and m^2', 'the problems');
+      expectEqual(await hoverText(page, star), 'expression : m^2', 'the hover on *');
+
+      await page.uncheck('#units');
+      expectEqual(await listingText(page), native([], DIMENSIONAL), 'the standard listing');
+      expectEqual(await hoverText(page, star), 'expression : m', 'the standard hover on *');
+      await page.waitForFunction(() => location.hash.startsWith('#src='), null, { timeout: 5000 });
+
+      await page.check('#units');
+      await page.waitForFunction(() => location.hash.startsWith('#units=dimensional&src='), null, { timeout: 5000 });
+      expectEqual(await listingText(page), native(['--units=dimensional'], DIMENSIONAL), 'the listing switched back');
+      expect(opened.errors.length === 0, opened.errors.join('; '));
+    } finally {
+      await opened.close();
+    }
+  });
+}
+
 // Whether a group of checks is to run (all of them unless --only is given).
 function wanted(group) {
   return !args.only || new RegExp(args.only).test(group);
@@ -1587,6 +1631,7 @@ async function main() {
     // Checks that open pages of their own.
     const ownPages = {
       fragment: () => checkFragment(browser, url),
+      units: () => checkUnitsSwitch(browser, url),
       'damaged-links': () => checkDamagedLinks(browser, url),
       offline: () => checkOfflineRun(browser, url, examples),
       phone: () => checkPhone(browser, url),

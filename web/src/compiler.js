@@ -41,9 +41,11 @@ class Compiler {
   }
 
   // With `forEditor`, the instance keeps the program's names and units, so
-  // that hover, definition and occurrences below answer about it.
-  compile(source, { forEditor = false } = {}) {
-    return this.call(this.module._unitc_compile_json, source, forEditor ? 1 : 0);
+  // that hover, definition and occurrences below answer about it; `units` is
+  // the units mode ('standard' or 'dimensional').
+  compile(source, { forEditor = false, units = 'standard' } = {}) {
+    const flags = (forEditor ? 1 : 0) | (units === 'dimensional' ? 2 : 0);
+    return this.call(this.module._unitc_compile_json, source, flags);
   }
 
   // The editor's questions about the program last compiled for it, at a

@@ -54,10 +54,21 @@ export function decodeLeniently(encoded) {
   return { text, damaged };
 }
 
+// The dimensional units mode is kept in front of the program
+// (#units=dimensional&src=...); the standard mode adds nothing, so that
+// links made before the switch existed read as they always did.
+const UNITS = 'units=dimensional&';
+
+// The units mode the address holds: 'dimensional' or 'standard'.
+export function readUnits() {
+  return location.hash.slice(1).startsWith(UNITS) ? 'dimensional' : 'standard';
+}
+
 // The program the address holds: null when it holds none, else {text,
 // damaged} where damaged counts the places that could not be decoded.
 export function readSource() {
-  const hash = location.hash.slice(1);
+  let hash = location.hash.slice(1);
+  if (hash.startsWith(UNITS)) hash = hash.slice(UNITS.length);
   if (!hash.startsWith(KEY)) return null;
   const encoded = hash.slice(KEY.length);
   try {
@@ -70,8 +81,8 @@ export function readSource() {
 // Replaces the address without adding a history entry per keystroke.
 // Returns false, and leaves no program in the address, when the source is
 // too large to keep there.
-export function writeSource(source) {
-  const fragment = `#${KEY}${encodeURIComponent(source)}`;
+export function writeSource(source, units = 'standard') {
+  const fragment = `#${units === 'dimensional' ? UNITS : ''}${KEY}${encodeURIComponent(source)}`;
   const base = location.href.length - location.hash.length;
   if (base + fragment.length > MAX_ADDRESS) {
     history.replaceState(null, '', location.pathname + location.search);

@@ -7,7 +7,7 @@ import { compileModule, loadCompiler } from './compiler.js';
 import { diagnosticCount } from './diagnostics.js';
 import { DebugControls } from './debug/controls.js';
 import { createEditor } from './editor.js';
-import { readSource, writeSource } from './fragment.js';
+import { readSource, readUnits, writeSource } from './fragment.js';
 import { nameFeatures } from './hover.js';
 import { Notice } from './notice.js';
 import { Runner, workerScript } from './runner.js';
@@ -74,6 +74,10 @@ class Playground {
     if (linked?.damaged) this.notice.show('link', damageNotice(linked.damaged));
     // A link's program is in the address already.
     this.addressSource = linked?.text ?? null;
+    // The units mode: the switch, kept in the address with the program.
+    this.units = readUnits();
+    this.addressUnits = this.units;
+    $('units').checked = this.units === 'dimensional';
     const start = linked?.text ?? this.example(DEFAULT_EXAMPLE)?.source ?? examples[0]?.source ?? '';
     this.names = nameFeatures({ ensureCurrent: () => this.refreshIfChanged() });
     this.editor = createEditor($('editor'), {
@@ -111,6 +115,10 @@ class Playground {
       const example = this.example(select.value);
       if (example) this.load(example.source);
     });
+    $('units').addEventListener('change', () => {
+      this.units = $('units').checked ? 'dimensional' : 'standard';
+      this.refresh();
+    });
     $('run').addEventListener('click', () => this.run());
     $('stop').addEventListener('click', () => this.stop());
     $('compile-steps').addEventListener('click', () => {
@@ -127,6 +135,13 @@ class Playground {
     });
     window.addEventListener('hashchange', () => {
       const linked = readSource();
+      const units = readUnits();
+      if (linked !== null && units !== this.units) {
+        this.units = units;
+        this.addressUnits = units;
+        $('units').checked = units === 'dimensional';
+        if (linked.text === this.editor.text()) this.refresh();
+      }
       if (linked === null || linked.text === this.editor.text()) return;
       if (linked.damaged) this.notice.show('link', damageNotice(linked.damaged));
       this.addressSource = linked.text;
@@ -151,7 +166,7 @@ class Playground {
     const source = this.editor.text();
     let result;
     try {
-      result = this.compiler.compile(source, { forEditor: true });
+      result = this.compiler.compile(source, { forEditor: true, units: this.units });
     } catch (error) {
       $('status').textContent = `The compiler failed: ${error.message}`;
       return;
@@ -181,11 +196,12 @@ class Playground {
   // program is edited), and not when it is too large for an address.
   scheduleAddress(source) {
     clearTimeout(this.addressTimer);
-    if (source === this.addressSource) return;
+    if (source === this.addressSource && this.units === this.addressUnits) return;
     this.addressTimer = setTimeout(() => {
       this.addressSource = source;
+      this.addressUnits = this.units;
       this.notice.clear('link');
-      if (writeSource(source)) {
+      if (writeSource(source, this.units)) {
         this.notice.clear('address');
       } else {
         const size = `${(encodeURIComponent(source).length / 1048576).toFixed(1)} MB`;

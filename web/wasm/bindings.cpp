@@ -51,13 +51,14 @@ unitc::Result compile_bytes(const char *source, int size, const unitc::CompileOp
 
 extern "C" {
 
-// Compiles `size` bytes of source; returns the compile document. With
-// `for_editor` not 0 the compilation records the program's names and units
-// too and stays here, for the editor's questions below (the document does
-// not carry them).
-EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size, int for_editor) {
-  if (for_editor == 0) return keep(unitc::compile_json(compile_bytes(source, size)));
+// Compiles `size` bytes of source; returns the compile document. With bit 0
+// of `flags` set the compilation records the program's names and units too
+// and stays here, for the editor's questions below (the document does not
+// carry them). Bit 1 compiles in the dimensional units mode.
+EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size, int flags) {
   unitc::CompileOptions options;
+  if (flags & 2) options.units = unitc::UnitsMode::dimensional;
+  if ((flags & 1) == 0) return keep(unitc::compile_json(compile_bytes(source, size, options)));
   options.analysis = true;
   std::string text(source, size > 0 ? static_cast<std::size_t>(size) : 0);
   unitc::Result compiled = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), options);
