@@ -34,7 +34,9 @@ class Reader {
   // How a message names the token: 'x', or the end of the pragma.
   std::string found() const {
     if (token_.kind == Token::end) return "the end of the pragma";
-    return "'" + std::string(text(token_)) + "'";
+    std::string quoted = "'";
+    quoted.append(text(token_)).push_back('\'');
+    return quoted;
   }
 
  private:
