@@ -1514,6 +1514,15 @@ async function checkCompileSteps(browser, url, examples) {
           times.push(await stepTo(page, what));
         }
       }
+      // The same steps near the end, where the tables are at their largest.
+      await page.evaluate(() => {
+        const steps = window.playground.steps;
+        steps.show(steps.log.count - 200);
+      });
+      for (const what of ['token', 'reduce', 'emit', 'back', 'back', 'token', 'line', 'back']) {
+        times.push(await stepTo(page, what));
+      }
+      if (name === '1 MB program') await page.locator('#views-pane').screenshot({ path: join(args.shots, 'playground-steps-large.png') });
       times.sort((a, b) => a - b);
       const view = await stepsView(page);
       expect(view.code.length > 0, `${name}: no code after the steps`);
