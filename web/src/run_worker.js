@@ -40,7 +40,7 @@ const nextTask = () => new Promise((resolve) => {
 
 // Continue: slices of about SLICE_MS, each ending at a pause (reason
 // "step") unless the run stopped by itself; between them the page gets
-// {progress} and a stop message is heard.
+// {progress: the state at the pause} and a stop message is heard.
 async function continueInSlices(compiler) {
   let slice = 100000;
   let told = performance.now();
@@ -52,7 +52,7 @@ async function continueInSlices(compiler) {
     slice = Math.max(1000, Math.min(slice * 4, Math.round(slice * (SLICE_MS / took))));
     if (performance.now() - told >= PROGRESS_MS) {
       told = performance.now();
-      self.postMessage({ progress: { steps: state.steps, line: state.line, triple: state.triple } });
+      self.postMessage({ progress: state });
     }
     await nextTask();
     if (stopAsked) return compiler.debugStep(COMMAND_STOP);

@@ -64,8 +64,8 @@ export class Runner {
   }
 
   // A command of the stepping run that lives in the worker's instance:
-  // resolves with {state, ms}; onProgress({steps, line, triple}) hears of a
-  // Continue's progress. Stop ends it with the worker.
+  // resolves with {state, ms}; onProgress(state) hears of a Continue's
+  // progress. Stop ends it with the worker.
   debug(message, onProgress = null) {
     return this.request({ debug: 'step', ...message }, onProgress);
   }

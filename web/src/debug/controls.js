@@ -90,10 +90,10 @@ export class DebugControls {
     page.listing.showCurrent(triple);
   }
 
-  // A Continue under way.
-  progress(where) {
-    this.variables.progress(where);
-    this.showWhere(where.line, where.triple);
+  // A Continue under way: where it has got to, and the values there.
+  progress(state) {
+    this.variables.render({ ...state, reason: 'running' });
+    this.showWhere(state.line, state.triple);
   }
 
   show(state, previous, options) {

@@ -25,8 +25,8 @@ export function keyCommand(event) {
 export class DebugSession {
   // runner: the Runner; show(state, previous, {refresh}): draws a state
   // (previous null: no values to compare with; refresh: the same state with
-  // another page of an array); progress({steps, line, triple}): a
-  // Continue under way; view(): what the Variables panel shows ({rows,
+  // another page of an array); progress(state): a Continue under
+  // way, paused for a moment at `state`; view(): what the Variables panel shows ({rows,
   // first}); onEnd(): the session is over (its last state stays shown).
   constructor(runner, { show, progress, view, onEnd, onBusy }) {
     this.runner = runner;

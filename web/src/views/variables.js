@@ -11,6 +11,7 @@ export const PAGE_FRAMES = 10;
 
 const REASONS = {
   start: 'Ready: nothing has run yet',
+  running: 'Running…',
   step: 'Paused',
   breakpoint: 'Paused at a breakpoint',
   finished: 'Finished',
@@ -79,15 +80,6 @@ export class VariablesView {
     this.changed = new Set();
     this.pages = new Map();
     fill(this.container, ...this.hint.map((n) => n.cloneNode(true)));
-  }
-
-  // A Continue under way: where it is and how far it has gone.
-  progress({ steps, line, triple }) {
-    const headline = this.container.querySelector('.debug-headline');
-    const text = el('p', { class: 'run-headline debug-headline running' },
-      `Running… at line ${line}, triple ${triple}`, el('span', { class: 'soft', text: ` · ${stepCount(steps)}` }));
-    if (headline) headline.replaceWith(text);
-    else this.container.prepend(text);
   }
 
   // Shows `state`; values that differ from `previous` (the state before the
