@@ -1,7 +1,7 @@
 // The compiler as the page uses it: a WebAssembly instance (from unitc.js,
-// a classic script that the page loads and the worker carries within its
-// own script) behind two calls that take the source text and return the
-// parsed JSON documents.
+// a classic script fetched once, which the page runs and the worker carries
+// within its own script) behind calls that take the source text and return
+// the parsed JSON documents.
 
 const encoder = new TextEncoder();
 // Listings echo the source byte for byte; a byte that is not UTF-8 shows as
