@@ -221,7 +221,7 @@ class Playground {
   }
 
   async run() {
-    this.debug.end();
+    this.debug.end({ clear: false });
     this.refreshIfChanged();
     const maxSteps = Math.max(0, Number($('steps').value) || 0);
     this.setRunning(true);

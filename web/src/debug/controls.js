@@ -75,12 +75,14 @@ export class DebugControls {
     return this.session.stop();
   }
 
-  // The source changed: the session ends, and its marks and values go.
-  end() {
-    if (!this.session.end()) return;
-    this.setOpen(false);
-    this.variables.clear();
-    this.showWhere(0, 0);
+  // The session ends and its marks go: the source changed (and its values
+  // go too), or Run starts (`clear` false: they stay until the source changes).
+  end({ clear = true } = {}) {
+    if (this.session.end()) {
+      this.setOpen(false);
+      this.showWhere(0, 0);
+    }
+    if (clear && this.variables.state) this.variables.clear();
   }
 
   showWhere(line, triple) {
