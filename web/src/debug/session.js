@@ -109,6 +109,7 @@ export class DebugSession {
     if (!this.open && !this.busy) return false;
     if (this.busy === 'continue') {
       this.runner.send({ debug: 'stop' });
+      clearTimeout(this.stopTimer);
       this.stopTimer = setTimeout(() => this.stopNow(), STOP_WAIT_MS);
       return true;
     }
