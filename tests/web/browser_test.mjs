@@ -84,7 +84,9 @@ begin
   x := 1 (* </pre><b>bold</b> *)
 end.
 `,
-  // Asks for more memory than the WebAssembly instance can have.
+  // An array of 30 000 000 elements: the instance ran out of memory while it
+  // wrote them all into the run's document, before long arrays were
+  // summarised and handed over as they are.
   exhausting: `program hog;
 var a : array [1..30000000] of number;
 begin
@@ -627,12 +629,12 @@ async function checkLargeProgram(browser, url, examples) {
 // A run that exhausts the worker's memory kills its instance: the page
 // says so, and the next run works.
 async function checkDyingWorker(page) {
-  await check('a run that exhausts the memory is reported, and Run works again', async () => {
+  await check('a run with an array of 30 000 000 elements finishes with its values summarised, and Run works again', async () => {
     await load(page, PROGRAMS.exhausting);
-    await runProgram(page);
-    const said = await page.$eval('#view-run', (view) => view.textContent);
-    expect(/memory/i.test(said), `the run view says: ${said}`);
-    expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the failure');
+    const run = await runProgram(page);
+    expect(/finished/i.test(run.headline) && run.output.length < 10000 && run.output.startsWith('a[1..30000000] = 1 0 0'),
+      `the run view says: ${run.headline} ${run.output.slice(0, 200)}`);
+    expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the run');
     await load(page, PROGRAMS.linking);
     const next = await runProgram(page);
     expect(/finished/i.test(next.headline), `the run after the failure: ${next.headline}`);
