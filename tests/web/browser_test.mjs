@@ -1552,6 +1552,47 @@ async function checkDebugViews(page, examples) {
     console.log(`  a step's round trip with a large array: ${times.join('; ')}`);
   });
 
+  await check('a deep call stack: a step sends only the page of frames shown', async () => {
+    const depth = 2000;
+    await load(page, `program deep;
+var n : number;
+procedure down(k);
+var w : array [1..100] of number; j : number;
+begin
+  w[1] := k;
+  j := k - 1;
+  if k > 0 then down(j)
+  else n := 1
+end;
+begin
+  n := ${depth};
+  down(n)
+end.
+`);
+    await toggleBreakpoint(page, 9);
+    await startDebugging(page);
+    // At the deepest call; one triple on (n := 1), at its return; and back
+    // in its caller, at the jump past the else.
+    const ms = [await debugClick(page, step('continue'))];
+    for (const [n, frames, at] of [[0, depth + 2, 'line 9'], [1, depth + 2, 'line 10'], [2, depth + 1, 'line 9']]) {
+      if (n > 0) ms.push(await debugClick(page, step('triple')));
+      const sent = await page.evaluate(() => window.playground.debug.session.state.frames.length);
+      expect(sent <= 10, `a step brought ${sent} frames`);
+      const shown = await page.$eval('#view-debug', (v) => ({
+        headline: v.querySelector('.debug-headline')?.textContent ?? '',
+        heading: [...v.querySelectorAll('h3')].map((h) => h.textContent).join(' '),
+        first: v.querySelector('.frame h4')?.textContent ?? '',
+      }));
+      expect(shown.heading.includes(`Call stack (${frames})`) && shown.first.startsWith(`down · ${at},`), JSON.stringify(shown));
+    }
+    await page.click('#view-debug .frames-pager [data-page="last"]');
+    await page.waitForFunction(() => [...document.querySelectorAll('#view-debug .frame h4')].some((h) => /^main program/.test(h.textContent)),
+      null, { timeout: WAIT_MS });
+    console.log(`  ${depth + 2} frames: Continue to the deepest call, then two steps: ${ms.map((x) => x.toFixed(1)).join(', ')} ms`);
+    await toggleBreakpoint(page, 9);
+    await stopDebugging(page);
+  });
+
   await check('Run shows a huge array summarised and a page at a time', async () => {
     const size = 1000000;
     await load(page, bigArrayProgram(size));
@@ -1577,7 +1618,8 @@ async function checkDebugViews(page, examples) {
       if (how === 'example') {
         await page.selectOption('#examples', 'speed');
       } else {
-        await clickLine(page, 1);
+        // The current line is in view wherever the editor has scrolled.
+        await page.click('.cm-debug-line');
         await page.keyboard.press('End');
         await page.keyboard.type(' ');
       }

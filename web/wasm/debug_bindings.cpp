@@ -63,6 +63,9 @@ Json span_json(const unitc::Span &s) {
 struct View {
   std::size_t rows = 50;
   std::map<std::string, std::int64_t> first;
+  // The page of the call stack, counted from the running call.
+  std::size_t frames_first = 0;
+  std::size_t frame_rows = 10;
 };
 View view;
 
@@ -104,7 +107,7 @@ Json frame_json(const unitc::Frame &frame, std::size_t depth) {
   }
   Json values = Json::array();
   for (const auto &v : frame.values) values.push_back(Json::array({v.triple, v.value}));
-  return Json{{"procedure", frame.procedure}, {"triple", frame.triple}, {"line", frame.line},
+  return Json{{"depth", depth}, {"procedure", frame.procedure}, {"triple", frame.triple}, {"line", frame.line},
               {"span", span_json(frame.span)}, {"formals", std::move(formals)},
               {"locals", std::move(locals)},  {"values", std::move(values)}};
 }
@@ -120,13 +123,18 @@ const char *state_json() {
     globals.push_back(variable_json(v.name, v.name, v.unit, cell, v.is_array, v.low, v.cells));
     cell += static_cast<int>(v.cells.size());
   }
+  // Of the call stack, the page shown, in order of depth.
+  const std::size_t count = s.frames.size();
+  std::size_t first = count ? std::min(view.frames_first, (count - 1) / view.frame_rows * view.frame_rows) : 0;
   Json frames = Json::array();
-  for (std::size_t k = 0; k < s.frames.size(); ++k) frames.push_back(frame_json(s.frames[k], k));
+  for (std::size_t i = std::min(count, first + view.frame_rows); i-- > first;)
+    frames.push_back(frame_json(s.frames[count - 1 - i], count - 1 - i));
   Json j{{"reason", reason_name(s.reason)}, {"message", s.message},
          {"triple", s.triple},              {"line", s.line},
          {"span", span_json(s.span)},       {"steps", s.steps},
          {"last_step", s.last_step},        {"ended", d.ended()},
-         {"globals", std::move(globals)},   {"frames", std::move(frames)}};
+         {"globals", std::move(globals)},   {"frames", std::move(frames)},
+         {"frame_count", count}};
   if (d.result()) {
     // Only the output is shown at the end: long arrays as a summary line
     // (their pages are those of the globals above).
@@ -184,13 +192,15 @@ EMSCRIPTEN_KEEPALIVE const char *unitc_debug_step(int command) {
   return state_json();
 }
 
-// What the page shows: {"rows": N, "first": {KEY: INDEX}} (see View),
-// for the states from now on.
+// What the page shows: {"rows": N, "first": {KEY: INDEX}, "frames_first":
+// F, "frame_rows": M} (see View), for the states from now on.
 EMSCRIPTEN_KEEPALIVE void unitc_debug_view(const char *text, int size) {
   Json j = Json::parse(std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0), nullptr, false);
   if (!j.is_object()) return;
   View next;
   next.rows = std::max<std::size_t>(1, j.value("rows", std::size_t{50}));
+  next.frames_first = j.value("frames_first", std::size_t{0});
+  next.frame_rows = std::max<std::size_t>(1, j.value("frame_rows", std::size_t{10}));
   if (j.contains("first") && j["first"].is_object())
     for (const auto &[key, first] : j["first"].items())
       if (first.is_number_integer()) next.first[key] = first.get<std::int64_t>();

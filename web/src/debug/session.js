@@ -82,7 +82,10 @@ export class DebugSession {
     if (name === 'none') {
       // Another page: the run has not moved, and a worker that was replaced
       // since has no session to read (null).
-      if (reply.state) this.state = { ...this.state, globals: reply.state.globals, frames: reply.state.frames };
+      if (reply.state) {
+        const { globals, frames, frame_count: frameCount } = reply.state;
+        this.state = { ...this.state, globals, frames, frame_count: frameCount };
+      }
       this.setBusy(null);
       if (reply.state) this.show(this.state, null, { refresh: true });
       return this.state;

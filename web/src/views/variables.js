@@ -47,7 +47,8 @@ export function valueKeys(state) {
     }
   };
   variables('', state.globals);
-  state.frames.forEach((frame, depth) => {
+  state.frames.forEach((frame, i) => {
+    const depth = frame.depth ?? i;
     for (const f of frame.formals) values.set(`${depth}:${frame.procedure}:${f.name}`, f.value);
     variables(`${depth}:${frame.procedure}:`, frame.locals);
   });
@@ -71,7 +72,7 @@ export class VariablesView {
   view() {
     const first = {};
     for (const [key, page] of this.pages) if (key !== 'frames') first[key] = page * PAGE_ROWS;
-    return { rows: PAGE_ROWS, first };
+    return { rows: PAGE_ROWS, first, frames_first: (this.pages.get('frames') ?? 0) * PAGE_FRAMES, frame_rows: PAGE_FRAMES };
   }
 
   // Back to the hint of an empty panel (the program changed).
@@ -111,8 +112,8 @@ export class VariablesView {
       ...finalValues(s.run),
       el('h3', { text: 'Globals' }),
       this.table(s.globals.map((v) => this.variableRows(v, '')).flat(), 'No global variables.'),
-      el('h3', { text: `Call stack (${s.frames.length})` }),
-      ...this.frames(s.frames));
+      el('h3', { text: `Call stack (${frameCount(s)})` }),
+      ...this.frames(s));
   }
 
   headline(s) {
@@ -165,18 +166,20 @@ export class VariablesView {
     return rows;
   }
 
-  // The running call first; a page of frames at a time.
-  frames(frames) {
-    const pages = Math.ceil(frames.length / PAGE_FRAMES);
+  // The running call first; a page of frames at a time (the worker sends
+  // the page shown, each frame with its depth).
+  frames(s) {
+    const count = frameCount(s);
+    const pages = Math.ceil(count / PAGE_FRAMES);
     const page = Math.min(this.pages.get('frames') ?? 0, Math.max(0, pages - 1));
-    const order = frames.map((frame, depth) => ({ frame, depth })).reverse();
-    const shown = order.slice(page * PAGE_FRAMES, (page + 1) * PAGE_FRAMES);
+    const order = s.frames.map((frame, i) => ({ frame, depth: frame.depth ?? i })).sort((a, b) => b.depth - a.depth);
+    const shown = s.frame_count === undefined ? order.slice(page * PAGE_FRAMES, (page + 1) * PAGE_FRAMES) : order;
     return [
       pages > 1 ? el('p', { class: 'frames-pager' }, pager(page, pages, (to) => {
         this.pages.set('frames', to);
-        this.draw();
+        this.onPage();
       })) : null,
-      ...shown.map(({ frame, depth }) => this.frame(frame, depth, depth === frames.length - 1)),
+      ...shown.map(({ frame, depth }) => this.frame(frame, depth, depth === count - 1)),
     ];
   }
 
@@ -192,6 +195,9 @@ export class VariablesView {
       this.table(rows, frame.procedure ? 'No parameters or locals.' : 'The main program has no variables of its own.'));
   }
 }
+
+// How many frames the call stack holds (the worker sends a page of them).
+const frameCount = (s) => s.frame_count ?? s.frames.length;
 
 // At the end of the run, its values as Run shows them.
 function finalValues(run) {
