@@ -12,7 +12,7 @@ export class DebugControls {
     this.variables = new VariablesView($('view-debug'), { onPage: () => this.session.refresh() });
     this.session = new DebugSession(playground.runner, {
       show: (state, previous, options) => this.show(state, previous, options),
-      progress: (where) => this.progress(where),
+      progress: (state) => this.progress(state),
       view: () => this.variables.view(),
       onEnd: () => this.setOpen(false),
       onBusy: (busy) => this.setBusy(busy),
