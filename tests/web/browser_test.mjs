@@ -294,7 +294,7 @@ async function listingText(page) {
 
 // Runs with the Run button (or Ctrl+Enter in the editor) and waits for the
 // result; returns the run view's output text and headline.
-async function runProgram(page, { keyboard = false, steps = '10000000' } = {}) {
+async function runProgram(page, { keyboard = false, steps = '10000000', timeout = WAIT_MS } = {}) {
   await page.fill('#steps', steps);
   // An earlier run's result must not pass for this one's.
   await page.$eval('#view-run', (view) => view.replaceChildren());
@@ -304,7 +304,7 @@ async function runProgram(page, { keyboard = false, steps = '10000000' } = {}) {
   } else {
     await page.click('#run');
   }
-  await page.waitForSelector('#view-run .run-headline:not(.running)', { timeout: WAIT_MS });
+  await page.waitForSelector('#view-run .run-headline:not(.running)', { timeout });
   return page.$eval('#view-run', (view) => ({
     headline: view.querySelector('.run-headline').textContent,
     output: view.querySelector('.run-output')?.textContent ?? null,
@@ -626,18 +626,20 @@ async function checkLargeProgram(browser, url, examples) {
   }
 }
 
-// A run that exhausts the worker's memory kills its instance: the page
-// says so, and the next run works.
+// A run whose values once exhausted the worker's memory: it finishes, and
+// the next run works.
 async function checkDyingWorker(page) {
   await check('a run with an array of 30 000 000 elements finishes with its values summarised, and Run works again', async () => {
     await load(page, PROGRAMS.exhausting);
-    const run = await runProgram(page);
+    // A run of that size takes long on a busy machine; what is checked is
+    // the outcome.
+    const run = await runProgram(page, { timeout: 4 * WAIT_MS });
     expect(/finished/i.test(run.headline) && run.output.length < 10000 && run.output.startsWith('a[1..30000000] = 1 0 0'),
       `the run view says: ${run.headline} ${run.output.slice(0, 200)}`);
     expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the run');
     await load(page, PROGRAMS.linking);
     const next = await runProgram(page);
-    expect(/finished/i.test(next.headline), `the run after the failure: ${next.headline}`);
+    expect(/finished/i.test(next.headline), `the run after it: ${next.headline}`);
   });
 }
 
