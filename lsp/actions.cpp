@@ -1,43 +1,79 @@
 // The compiler's diagnostics with their codes, the layer's fixes as quick
-// fixes, and the units of right-hand sides as inlay hints.
+// fixes, and the units of right-hand sides as inlay hints, written as
+// JSON text: a document of a megabyte can have tens of thousands of each.
 #include "features.h"
+#include "json_text.h"
 
 namespace unitc::lsp {
 
 namespace {
 
-json diagnostic_json(const Document &document, const unitc::Diagnostic &d) {
+void write_diagnostic(std::string &out, PlaceWriter &places, const unitc::Diagnostic &d) {
   int severity = d.kind == unitc::DiagnosticKind::warning ? 2 : 1;
   // The detailed message (the names, both units, the expected tokens).
   const std::string &message = d.detail.empty() ? d.message : d.detail;
-  return {{"range", document.range(d.span)}, {"severity", severity}, {"source", "unitc"},
-          {"code", d.code}, {"message", message}};
+  out += "{\"code\":";
+  write_string(out, d.code);
+  out += ",\"message\":";
+  write_string(out, message);
+  out += ",\"range\":";
+  places.range(out, d.span);
+  out += ",\"severity\":";
+  write_number(out, severity);
+  out += ",\"source\":\"unitc\"}";
 }
 
 }  // namespace
 
-json diagnostics(const Document &document) {
-  json list = json::array();
-  for (const auto &d : document.program.result().diagnostics) list.push_back(diagnostic_json(document, d));
-  return {{"uri", document.uri}, {"version", document.version}, {"diagnostics", list}};
-}
-
-json code_actions(const Document &document, std::size_t begin, std::size_t end) {
-  json actions = json::array();
+std::string diagnostics(const Document &document) {
   const auto &found = document.program.result().diagnostics;
-  for (const auto &fix : ide::fixes(document.program, document.program.position(begin), document.program.position(end))) {
-    json diagnostic = diagnostic_json(document, found[static_cast<std::size_t>(fix.diagnostic)]);
-    actions.push_back({{"title", fix.title}, {"kind", "quickfix"}, {"diagnostics", {diagnostic}},
-                       {"edit", {{"changes", {{document.uri, document.edits(fix.edits)}}}}}});
+  std::string out;
+  out.reserve(found.size() * 160 + 64);
+  out += "{\"diagnostics\":[";
+  PlaceWriter places(document);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) out += ',';
+    write_diagnostic(out, places, found[i]);
   }
-  return actions;
+  out += "],\"uri\":";
+  write_string(out, document.uri);
+  out += ",\"version\":";
+  write_number(out, document.version);
+  out += '}';
+  return out;
 }
 
-json inlay_hints(const Document &document, std::size_t begin, std::size_t end) {
-  json hints = json::array();
-  for (const auto &h : ide::inlay_hints(document.program, document.program.position(begin), document.program.position(end)))
-    hints.push_back({{"position", document.position(document.offset(h.at))}, {"label", h.label}, {"kind", 1}, {"paddingLeft", true}});
-  return hints;
+std::string code_actions(const Document &document, std::size_t begin, std::size_t end) {
+  const auto &found = document.program.result().diagnostics;
+  std::string out = "[";
+  PlaceWriter places(document);
+  for (const auto &fix : ide::fixes(document.program, document.program.position(begin), document.program.position(end))) {
+    if (out.size() > 1) out += ',';
+    out += "{\"diagnostics\":[";
+    write_diagnostic(out, places, found[static_cast<std::size_t>(fix.diagnostic)]);
+    out += "],\"edit\":{\"changes\":{";
+    write_string(out, document.uri);
+    out += ':';
+    places.edits(out, fix.edits);
+    out += "}},\"kind\":\"quickfix\",\"title\":";
+    write_string(out, fix.title);
+    out += '}';
+  }
+  return out + ']';
+}
+
+std::string inlay_hints(const Document &document, std::size_t begin, std::size_t end) {
+  std::string out = "[";
+  PlaceWriter places(document);
+  for (const auto &h : ide::inlay_hints(document.program, document.program.position(begin), document.program.position(end))) {
+    if (out.size() > 1) out += ',';
+    out += "{\"kind\":1,\"label\":";
+    write_string(out, h.label);
+    out += ",\"paddingLeft\":true,\"position\":";
+    places.position(out, document.offset(h.at));
+    out += '}';
+  }
+  return out + ']';
 }
 
 }  // namespace unitc::lsp

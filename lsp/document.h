@@ -30,8 +30,23 @@ struct Document {
   std::size_t offset(unitc::Position p) const { return program.offset(p); }
   // The compiler place of a protocol Position object.
   unitc::Position place(const json &position) const { return program.position(offset(position)); }
-  // Protocol TextEdits of the layer's edits.
-  json edits(const std::vector<ide::Edit> &edits) const;
+};
+
+// Writes protocol positions, ranges and TextEdits as JSON text (json_text.h)
+// for the answers that run long: places taken in source order are counted
+// on from the one before (Text::Cursor), the starts and ends of ranges
+// each in their own order.
+class PlaceWriter {
+ public:
+  explicit PlaceWriter(const Document &document)
+      : document_(document), starts_(document.text, document.encoding), ends_(document.text, document.encoding) {}
+  void position(std::string &out, std::size_t offset);
+  void range(std::string &out, unitc::Span span);
+  void edits(std::string &out, const std::vector<ide::Edit> &edits);
+
+ private:
+  const Document &document_;
+  Text::Cursor starts_, ends_;
 };
 
 // Compiles `text` and makes it the document's current version.

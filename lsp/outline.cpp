@@ -1,5 +1,7 @@
-// The outline and the semantic tokens as the protocol shapes them.
+// The outline and the semantic tokens (written as JSON text: five numbers
+// for each name in the document) as the protocol shapes them.
 #include "features.h"
+#include "json_text.h"
 
 namespace unitc::lsp {
 
@@ -45,8 +47,9 @@ json semantic_tokens_legend() {
           {"tokenModifiers", {"declaration", "readonly"}}};
 }
 
-json semantic_tokens(const Document &document) {
-  json data = json::array();
+std::string semantic_tokens(const Document &document) {
+  std::string out = "{\"data\":[";
+  Text::Cursor starts(document.text, document.encoding), ends(document.text, document.encoding);
   LspPosition last;
   for (const auto &t : ide::semantic_tokens(document.program)) {
     int type = VARIABLE, modifiers = t.declaration ? DECLARATION : 0;
@@ -57,15 +60,18 @@ json semantic_tokens(const Document &document) {
       case unitc::SymbolKind::formal: type = PARAMETER; break;
       default: break;
     }
-    LspPosition start = document.text.to_lsp(document.offset(t.span.begin), document.encoding);
-    LspPosition end = document.text.to_lsp(document.offset(t.span.end), document.encoding);
+    LspPosition start = starts.at(document.offset(t.span.begin));
+    LspPosition end = ends.at(document.offset(t.span.end));
     if (end.line != start.line || end.character <= start.character) continue;
     int delta_line = start.line - last.line;
     int delta_char = delta_line == 0 ? start.character - last.character : start.character;
-    data.insert(data.end(), {delta_line, delta_char, end.character - start.character, type, modifiers});
+    for (int n : {delta_line, delta_char, end.character - start.character, type, modifiers}) {
+      if (out.back() != '[') out += ',';
+      write_number(out, n);
+    }
     last = start;
   }
-  return {{"data", data}};
+  return out + "]}";
 }
 
 }  // namespace unitc::lsp

@@ -29,7 +29,7 @@ class Server {
   bool handle_message(std::string_view body);
   bool handle_request(const json &id, const std::string &method, const json &params);
   void handle_notification(const std::string &method, const json &params);
-  json answer(const std::string &method, const json &params);
+  std::string answer(const std::string &method, const json &params);
   json initialize(const json &params);
   void publish_diagnostics(const Document &document);
   // The units mode setting (`unitc.units`): from initializationOptions,
@@ -39,8 +39,10 @@ class Server {
   void request_configuration();
   Document &document_for(const json &params);
 
+  static std::string text(const json &value);
   bool send(const json &message);
-  bool reply(const json &id, json result);
+  bool send_text(std::string_view message);
+  bool reply(const json &id, std::string_view result);  // the result as JSON text
   bool reply_failure(const json &id, int code, const std::string &message);
 
   WriteFn write_;
