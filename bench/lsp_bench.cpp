@@ -236,7 +236,11 @@ void bench_megabyte(const char *name, const std::string &text) {
   constexpr int LONG_REPEATS = 11;
   for (const char *encoding : {"utf-8", "utf-16"}) {
     unitc::lsp::Server server([](std::string_view) { return true; }, "bench");
-    json init = {{"capabilities", {{"general", {{"positionEncodings", {encoding}}}}}}};
+    // A client that takes semantic tokens and inlay hints, as VS Code does:
+    // the server writes them once the diagnostics of a change are out.
+    json init = {{"capabilities",
+                  {{"general", {{"positionEncodings", {encoding}}}},
+                   {"textDocument", {{"semanticTokens", json::object()}, {"inlayHint", json::object()}}}}}};
     server.handle(message("initialize", init, 1).dump());
     server.handle(message("textDocument/didOpen", {{"textDocument", {{"uri", "file:///mb.u"}, {"version", 1}, {"text", text}}}}).dump());
     const json doc = {{"uri", "file:///mb.u"}};

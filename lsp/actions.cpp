@@ -1,6 +1,8 @@
 // The compiler's diagnostics with their codes, the layer's fixes as quick
 // fixes, and the units of right-hand sides as inlay hints, written as
 // JSON text: a document of a megabyte can have tens of thousands of each.
+#include <climits>
+
 #include "features.h"
 #include "json_text.h"
 
@@ -63,15 +65,38 @@ std::string code_actions(const Document &document, std::size_t begin, std::size_
 }
 
 std::string inlay_hints(const Document &document, std::size_t begin, std::size_t end) {
+  auto &written = document.written;
+  if (!written.hint_text) {
+    // Every hint of the document, in the order the layer gives them.
+    std::string text;
+    PlaceWriter places(document);
+    const unitc::Position first{0, 0}, last{INT_MAX, INT_MAX};
+    for (const auto &h : ide::inlay_hints(document.program, first, last)) {
+      std::size_t at = text.size();
+      text += "{\"kind\":1,\"label\":";
+      write_string(text, h.label);
+      text += ",\"paddingLeft\":true,\"position\":";
+      places.position(text, document.offset(h.at));
+      text += '}';
+      written.hints.push_back({h.at, at, text.size()});
+      text += ',';  // between this hint and the next, within a run
+    }
+    written.hint_text = std::move(text);
+  }
+  // Those that stand within the range, as the layer chooses them.
+  unitc::Position from = document.program.position(begin), to = document.program.position(end);
+  auto before = [](unitc::Position a, unitc::Position b) { return a.line < b.line || (a.line == b.line && a.column < b.column); };
+  auto within = [&](unitc::Position p) { return !before(p, from) && !before(to, p); };
   std::string out = "[";
-  PlaceWriter places(document);
-  for (const auto &h : ide::inlay_hints(document.program, document.program.position(begin), document.program.position(end))) {
+  const std::string &text = *written.hint_text;
+  for (std::size_t i = 0; i < written.hints.size(); ++i) {
+    if (!within(written.hints[i].at)) continue;
+    // A run of hints within the range is copied at once.
+    std::size_t j = i;
+    while (j + 1 < written.hints.size() && within(written.hints[j + 1].at)) ++j;
     if (out.size() > 1) out += ',';
-    out += "{\"kind\":1,\"label\":";
-    write_string(out, h.label);
-    out += ",\"paddingLeft\":true,\"position\":";
-    places.position(out, document.offset(h.at));
-    out += '}';
+    out.append(text, written.hints[i].begin, written.hints[j].end - written.hints[i].begin);
+    i = j;
   }
   return out + ']';
 }

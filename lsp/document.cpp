@@ -79,6 +79,7 @@ void update(Document &document, std::string text, long long version, unitc::Unit
   document.program = ide::Program(text, units);
   document.text = Text(std::move(text));
   document.version = version;
+  document.written = {};
 }
 
 Document &Documents::open(const std::string &uri, Encoding encoding) {

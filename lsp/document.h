@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,22 @@ struct Document {
   Text text;
   ide::Program program;  // the text compiled with its analysis
   Encoding encoding = Encoding::utf16;
+
+  // The answers about the whole text, written as JSON text once per
+  // version, when first asked for or just after a change: a client asks
+  // for them again on every scroll and every change.
+  struct Written {
+    std::optional<std::string> semantic_tokens;  // the whole result
+    // Every inlay hint's JSON object, one after another, each with where
+    // it stands and where its text is, so that a range is a selection.
+    struct Hint {
+      unitc::Position at;
+      std::size_t begin, end;
+    };
+    std::optional<std::string> hint_text;
+    std::vector<Hint> hints;
+  };
+  mutable Written written;
 
   // Protocol positions and ranges of compiler places, and back.
   json position(std::size_t offset) const;

@@ -48,10 +48,13 @@ json semantic_tokens_legend() {
 }
 
 std::string semantic_tokens(const Document &document) {
+  if (document.written.semantic_tokens) return *document.written.semantic_tokens;
   std::string out = "{\"data\":[";
   Text::Cursor starts(document.text, document.encoding), ends(document.text, document.encoding);
   LspPosition last;
-  for (const auto &t : ide::semantic_tokens(document.program)) {
+  auto tokens = ide::semantic_tokens(document.program);
+  out.reserve(tokens.size() * 16 + 16);
+  for (const auto &t : tokens) {
     int type = VARIABLE, modifiers = t.declaration ? DECLARATION : 0;
     switch (t.kind) {
       case unitc::SymbolKind::unit: type = TYPE; break;
@@ -71,7 +74,9 @@ std::string semantic_tokens(const Document &document) {
     }
     last = start;
   }
-  return out + "]}";
+  out += "]}";
+  document.written.semantic_tokens = out;
+  return out;
 }
 
 }  // namespace unitc::lsp

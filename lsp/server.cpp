@@ -205,6 +205,9 @@ json Server::initialize(const json &params) {
   apply_settings(member(options, "unitc").is_object() ? member(options, "unitc") : options);
   client_has_configuration_ = member(member(member(params, "capabilities"), "workspace"), "configuration") == json(true);
   hover_markdown_ = hover_markdown(params);
+  const json &text_document = member(member(params, "capabilities"), "textDocument");
+  writes_tokens_ = member(text_document, "semanticTokens").is_object();
+  writes_hints_ = member(text_document, "inlayHint").is_object();
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "unitc"}, {"version", version_}}}};
 }
@@ -282,6 +285,7 @@ void Server::handle_notification(const std::string &method, const json &params) 
       Document &d = documents_.open(uri, encoding_);
       update(d, std::move(text), version_of(member(item, "version"), -1), units_);
       publish_diagnostics(d);
+      write_answers(d);
     } else if (method == "textDocument/didChange") {
       Document *d = documents_.find(params.at("textDocument").at("uri").get<std::string>());
       const json &changes = params.at("contentChanges");
@@ -290,6 +294,7 @@ void Server::handle_notification(const std::string &method, const json &params) 
       std::string text = changes.back().at("text").get<std::string>();
       update(*d, std::move(text), version_of(member(params["textDocument"], "version"), d->version), units_);
       publish_diagnostics(*d);
+      write_answers(*d);
     } else if (method == "textDocument/didClose") {
       std::string uri = params.at("textDocument").at("uri").get<std::string>();
       if (documents_.find(uri) == nullptr) return;
@@ -326,6 +331,7 @@ void Server::apply_settings(const json &settings) {
   documents_.for_each([&](Document &d) {
     update(d, d.text.str(), d.version, units_);
     publish_diagnostics(d);
+    write_answers(d);
   });
 }
 
@@ -335,6 +341,11 @@ void Server::request_configuration() {
         {"id", std::string(CONFIGURATION_ID) + std::to_string(++configuration_requests_)},
         {"method", "workspace/configuration"},
         {"params", {{"items", {{{"section", "unitc"}}}}}}});
+}
+
+void Server::write_answers(const Document &document) {
+  if (writes_tokens_) semantic_tokens(document);
+  if (writes_hints_) inlay_hints(document, 0, 0);
 }
 
 void Server::publish_diagnostics(const Document &document) {

@@ -32,6 +32,10 @@ class Server {
   std::string answer(const std::string &method, const json &params);
   json initialize(const json &params);
   void publish_diagnostics(const Document &document);
+  // Once the diagnostics are out, the answers about the whole text that the
+  // client will ask for after a change (it said it takes them), written
+  // before the next message is read.
+  void write_answers(const Document &document);
   // The units mode setting (`unitc.units`): from initializationOptions,
   // workspace/didChangeConfiguration, or the client's answer to
   // workspace/configuration; a change compiles every open document again.
@@ -50,6 +54,7 @@ class Server {
   Documents documents_;
   Encoding encoding_ = Encoding::utf16;
   bool hover_markdown_ = true;  // the client takes markdown in hovers
+  bool writes_tokens_ = false, writes_hints_ = false;  // the client takes semantic tokens, inlay hints
   json handling_id_;  // the id of the request being handled, for an answer when memory runs out
   bool initialized_ = false, shut_down_ = false, exited_ = false, output_lost_ = false;
   unitc::UnitsMode units_ = unitc::UnitsMode::standard;

@@ -101,4 +101,42 @@ TEST(JsonText, AnswersReadAsTheLibraryWritesThem) {
   }
 }
 
+// Inlay hints are written once per version: a range selects those within
+// it, a request asked again reads the same, and a change writes them anew.
+TEST(JsonText, InlayHintsOfARangeAreThoseWithinItForTheCurrentText) {
+  std::string written;
+  unitc::lsp::Server server([&](std::string_view bytes) { written += bytes; return true; }, "test");
+  // A client that takes inlay hints: they are written just after each change.
+  json init = {{"capabilities", {{"textDocument", {{"inlayHint", json::object()}}}}}};
+  server.handle(json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", init}}.dump());
+  auto open = [&](const std::string &text, int version) {
+    json change = request(0, "textDocument/didOpen", json::object());
+    change.erase("id");
+    change["params"]["textDocument"]["text"] = text;
+    change["params"]["textDocument"]["version"] = version;
+    server.handle(change.dump());
+  };
+  auto hints = [&](int first_line, int last_line) {
+    written.clear();
+    json range = {{"start", {{"line", first_line}, {"character", 0}}}, {"end", {{"line", last_line}, {"character", 99}}}};
+    server.handle(request(2, "textDocument/inlayHint", {{"range", range}}).dump());
+    std::vector<std::string> shown;
+    json answer = json::parse(bodies(written).at(0));
+    EXPECT_TRUE(answer.contains("result")) << answer.dump();
+    for (const json &h : answer["result"])
+      shown.push_back(std::to_string(h["position"]["line"].get<int>()) + " " + h["label"].get<std::string>());
+    return shown;
+  };
+  open("program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := d;\n  t := t; d := d;\n  t := t\nend.\n", 1);
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(hints(0, 9), (Lines{"4 : m", "5 : s", "5 : m", "6 : s"}));
+  EXPECT_EQ(hints(5, 5), (Lines{"5 : s", "5 : m"}));
+  EXPECT_EQ(hints(4, 4), (Lines{"4 : m"}));
+  EXPECT_EQ(hints(6, 9), (Lines{"6 : s"}));
+  EXPECT_EQ(hints(0, 3), Lines{});
+  EXPECT_EQ(hints(0, 9), (Lines{"4 : m", "5 : s", "5 : m", "6 : s"}));
+  open("program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  t := t\nend.\n", 2);
+  EXPECT_EQ(hints(0, 9), (Lines{"4 : s"}));
+}
+
 }  // namespace
