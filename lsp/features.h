@@ -27,7 +27,7 @@ std::string highlights(const Document &document, std::size_t at);
 json prepare_rename(const Document &document, std::size_t at);
 std::string rename(const Document &document, std::size_t at, const std::string &new_name);
 
-json document_symbols(const Document &document);
+std::string document_symbols(const Document &document);
 std::string semantic_tokens(const Document &document);
 // The legend the semantic tokens are numbered by (for the capabilities).
 json semantic_tokens_legend();

@@ -1,5 +1,5 @@
-// The outline and the semantic tokens (written as JSON text: five numbers
-// for each name in the document) as the protocol shapes them.
+// The outline and the semantic tokens (five numbers for each name in the
+// document) as the protocol shapes them, written as JSON text.
 #include "features.h"
 #include "json_text.h"
 
@@ -20,15 +20,27 @@ int symbol_kind(unitc::SymbolKind kind) {
   return 13;
 }
 
-json symbol(const Document &document, const ide::OutlineSymbol &s) {
-  json item = {{"name", s.name}, {"detail", s.detail}, {"kind", symbol_kind(s.kind)},
-               {"range", document.range(s.range)}, {"selectionRange", document.range(s.selection)}};
+void write_symbol(std::string &out, PlaceWriter &places, const ide::OutlineSymbol &s) {
+  out += '{';
   if (s.kind == unitc::SymbolKind::procedure) {
-    json children = json::array();
-    for (const auto &child : s.children) children.push_back(symbol(document, child));
-    item["children"] = children;
+    out += "\"children\":[";
+    for (std::size_t i = 0; i < s.children.size(); ++i) {
+      if (i > 0) out += ',';
+      write_symbol(out, places, s.children[i]);
+    }
+    out += "],";
   }
-  return item;
+  out += "\"detail\":";
+  write_string(out, s.detail);
+  out += ",\"kind\":";
+  write_number(out, symbol_kind(s.kind));
+  out += ",\"name\":";
+  write_string(out, s.name);
+  out += ",\"range\":";
+  places.range(out, s.range);
+  out += ",\"selectionRange\":";
+  places.range(out, s.selection);
+  out += '}';
 }
 
 enum TokenType { TYPE, VARIABLE, PARAMETER, FUNCTION };
@@ -36,10 +48,14 @@ enum TokenModifier { DECLARATION = 1, READONLY = 2 };
 
 }  // namespace
 
-json document_symbols(const Document &document) {
-  json symbols = json::array();
-  for (const auto &s : ide::outline(document.program)) symbols.push_back(symbol(document, s));
-  return symbols;
+std::string document_symbols(const Document &document) {
+  std::string out = "[";
+  PlaceWriter places(document);
+  for (const auto &s : ide::outline(document.program)) {
+    if (out.size() > 1) out += ',';
+    write_symbol(out, places, s);
+  }
+  return out + ']';
 }
 
 json semantic_tokens_legend() {

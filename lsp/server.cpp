@@ -248,7 +248,7 @@ std::string Server::answer(const std::string &method, const json &params) {
     Document &d = document_for(params);
     return rename(d, here(d), params.at("newName").get<std::string>());
   }
-  if (method == "textDocument/documentSymbol") return text(document_symbols(document_for(params)));
+  if (method == "textDocument/documentSymbol") return document_symbols(document_for(params));
   if (method == "textDocument/semanticTokens/full") return semantic_tokens(document_for(params));
   if (method == "textDocument/completion") {
     Document &d = document_for(params);

@@ -56,10 +56,11 @@ json request(int id, const std::string &method, json params) {
 }
 
 TEST(JsonText, AnswersReadAsTheLibraryWritesThem) {
-  // Mistakes of every kind with a fix, names used often, non-ASCII text
-  // before them on their lines, a CR LF and a lone CR.
+  // Mistakes of every kind with a fix, names used often, a procedure with
+  // its own names, non-ASCII text before them on their lines, a CR LF and a
+  // lone CR.
   const std::string program =
-      "program p;\r\nunits m, s;\nvar d : m; t : s;\n"
+      "program p;\r\nunits m, s;\nvar d : m; t : s; procedure q(f); var k : m; begin k := f end;\n"
       "begin (* \xC3\xA9\xF0\x9D\x84\x9E *) d := t;\r"
       "  d := d + t; x := 1; d := y; (* \xE2\x82\xAC *) t := t\n"
       "end.\n";
@@ -82,13 +83,14 @@ TEST(JsonText, AnswersReadAsTheLibraryWritesThem) {
              {"textDocument/references", {{"position", position}, {"context", {{"includeDeclaration", true}}}}},
              {"textDocument/documentHighlight", {{"position", position}}},
              {"textDocument/rename", {{"position", position}, {"newName", "dist"}}},
+             {"textDocument/documentSymbol", json::object()},
              {"textDocument/semanticTokens/full", json::object()},
              {"textDocument/inlayHint", {{"range", whole}}},
              {"textDocument/codeAction", {{"range", whole}, {"context", {{"diagnostics", json::array()}}}}},
          })
       server.handle(request(id++, method, params).dump());
     std::vector<std::string> messages = bodies(written);
-    ASSERT_EQ(messages.size(), 9u) << encoding;  // initialize, the diagnostics, seven answers
+    ASSERT_EQ(messages.size(), 10u) << encoding;  // initialize, the diagnostics, eight answers
     for (std::size_t i = 1; i < messages.size(); ++i) {
       const std::string &m = messages[i];
       json parsed = json::parse(m);
