@@ -2,10 +2,11 @@
 // (the JSON in and out included, the pipe not): a change of the whole
 // document with its diagnostics, a hover and a rename, each repeated and
 // reported as median and 90th percentile; then the resident memory over
-// 10 000 changes of one document; then every kind of request on a document
-// of 1 MB on one line, in UTF-8 and in UTF-16.
+// 10 000 changes of one document; then the compilation of a document of
+// 1 MB, and every kind of request on it, in UTF-8 and in UTF-16: one on a
+// single line, one in many short lines.
 //
-// Usage: unitc_lsp_bench [PROGRAM.u]...
+// Usage: unitc_lsp_bench [PROGRAM.u]... | --megabyte (the documents of 1 MB alone)
 // With no program, examples/lift.u (the largest example) is read from the
 // source tree, and a generated program of 299 triples (the most the code
 // table holds) is measured too.
@@ -143,9 +144,8 @@ void bench(const std::string &name, const std::string &text) {
 }
 
 // A document of about 1 MB on one line, with characters that count
-// differently in UTF-8 and UTF-16 all along it: every kind of request,
-// timed in both encodings (median and slowest of a few), for positions that
-// must not be counted from the line's start each time.
+// differently in UTF-8 and UTF-16 all along it, so that positions must not
+// be counted from the line's start each time.
 std::string one_long_line() {
   std::string text = "program long; units m; var x, y : m; n : number; procedure p(a); begin y := a end; begin ";
   for (int i = 0; text.size() < (std::size_t{1} << 20); ++i)
@@ -153,21 +153,109 @@ std::string one_long_line() {
   return text + "n := 0 end.";
 }
 
-void bench_long_line() {
+// A document of about 1 MB in many short lines with as many names as the
+// symbol table holds: units with aliases, constants, variables, procedures
+// with formals and locals (a unit of the program's name hidden in one),
+// then statements over them, some with mismatched units or undeclared
+// names (diagnostics with fixes), and comments in non-ASCII text.
+std::string many_short_lines() {
+  std::string text = "program many;\nunits metre alias (metres, m), second alias (s), kilogram alias (kg);\nconst\n";
+  const char *units[] = {"m", "s", "kg", "number"};
+  for (int i = 0; i < 20; ++i) text += "  limit_" + std::to_string(i) + " = " + std::to_string(i + 1) + " " + (i % 3 == 0 ? "m" : i % 3 == 1 ? "s" : "kg") + ";\n";
+  text += "var\n";
+  constexpr int VARIABLES = 160;
+  for (int i = 0; i < VARIABLES; ++i) text += "  v" + std::to_string(i) + " : " + units[i % 4] + ";\n";
+  text += "  table : array [1..10] of m;\n";
+  for (int p = 0; p < 8; ++p) {
+    std::string n = std::to_string(p);
+    text += "procedure step" + n + "(a" + n + ", b" + n + ");\n";
+    if (p == 0) text += "units m;\n";
+    text += "var t" + n + " : " + (p == 0 ? "m" : "number") + ";\nbegin\n  t" + n + " := a" + n + ";\n  a" + n +
+            " := b" + n + ";\n  b" + n + " := t" + n + "\nend;\n";
+  }
+  text += "begin\n";
+  for (int i = 0; text.size() < (std::size_t{1} << 20); ++i) {
+    int a = i % VARIABLES, b = (i * 7 + 4) % VARIABLES, c = (i * 13 + 8) % VARIABLES;
+    // Appended piece by piece: GCC 12 warns (wrongly) about a literal put in
+    // front of a temporary string.
+    auto number = [](int k) { return std::to_string(k); };
+    std::string va = "v", vb = "v", vc = "v", k8 = number(i % 8), k10 = number(i % 10 + 1), k20 = number(i % 20),
+                k50 = number(i % 50);
+    va += number(a);
+    vb += number(b);
+    vc += number(c);
+    switch (i % 8) {
+      case 0: text += "  " + va + " := " + vb + " + " + vc + ";\n"; break;  // often mismatched
+      case 1: text += "  " + va + " := {" + units[a % 4] + "} (" + vb + " * 2);\n"; break;
+      case 2: text += "  step" + k8 + "(" + va + ", " + vb + ");\n"; break;
+      case 3: text += "  (* \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E *) table[" + k10 + "] := limit_0;\n"; break;
+      case 4: text += "  if " + va + " > " + va + " then " + va + " := " + va + ";\n"; break;
+      case 5: text += "  while " + vc + " < " + vc + " do " + vc + " := " + vc + " - " + vc + ";\n"; break;
+      case 6: text += "  missing" + k50 + " := " + va + ";\n"; break;
+      case 7: text += "  " + va + " := " + va + " + limit_" + k20 + ";\n"; break;
+    }
+  }
+  return text + "  v0 := v0\nend.\n";
+}
+
+// The protocol position of the last use of a variable, in `encoding`.
+json last_variable_use(const std::string &text, bool utf8) {
+  unitc::CompileOptions options;
+  options.analysis = true;
+  unitc::Result r = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::none(), options);
+  const auto &a = r.analysis;
+  const unitc::Occurrence *last = nullptr;
+  for (const auto &o : a.occurrences)
+    if (!o.is_declaration && o.declaration >= 0 &&
+        a.declarations[static_cast<std::size_t>(o.declaration)].kind == unitc::SymbolKind::variable)
+      last = &o;
+  if (last == nullptr) return {{"line", 0}, {"character", 0}};
+  // Lines end at LF only in these documents.
+  std::size_t start = 0;
+  for (int line = 1; line < last->span.begin.line; ++line) start = text.find('\n', start) + 1;
+  std::size_t units = 0, end = start + static_cast<std::size_t>(last->span.begin.column - 1);
+  for (std::size_t i = start; i < end; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (utf8 || (c & 0xC0) != 0x80) units += !utf8 && c >= 0xF0 ? 2 : 1;
+  }
+  return {{"line", last->span.begin.line - 1}, {"character", units}};
+}
+
+// The protocol line of the last diagnostic that has a fix.
+int last_fixable_line(const std::string &text) {
+  unitc::Result r = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::none());
+  int line = 0;
+  for (const auto &d : r.diagnostics)
+    if (d.code == "unmatched-units" || d.code == "undefined-target") line = d.span.begin.line - 1;
+  return line;
+}
+
+// Every kind of request on a document of 1 MB, in both encodings: median
+// and slowest of a few, for positions near the document's end.
+void bench_megabyte(const char *name, const std::string &text) {
   constexpr int LONG_REPEATS = 11;
-  const std::string text = one_long_line();
   for (const char *encoding : {"utf-8", "utf-16"}) {
     unitc::lsp::Server server([](std::string_view) { return true; }, "bench");
-    json init = {{"capabilities", {{"general", {{"positionEncodings", {encoding}}}}}}};
+    // A client that takes semantic tokens and inlay hints, as VS Code does:
+    // the server writes them once the diagnostics of a change are out.
+    json init = {{"capabilities",
+                  {{"general", {{"positionEncodings", {encoding}}}},
+                   {"textDocument", {{"semanticTokens", json::object()}, {"inlayHint", json::object()}}}}}};
     server.handle(message("initialize", init, 1).dump());
-    server.handle(message("textDocument/didOpen", {{"textDocument", {{"uri", "file:///long.u"}, {"version", 1}, {"text", text}}}}).dump());
-    const json doc = {{"uri", "file:///long.u"}};
-    // Positions near the end of the line, where counting from its start costs most.
-    json end = {{"line", 0}, {"character", 1 << 30}};
-    json far = {{"line", 0}, {"character", encoding[4] == '8' ? text.size() - 40 : text.size() / 2}};
+    server.handle(message("textDocument/didOpen", {{"textDocument", {{"uri", "file:///mb.u"}, {"version", 1}, {"text", text}}}}).dump());
+    const json doc = {{"uri", "file:///mb.u"}};
+    json end = {{"line", 1 << 30}, {"character", 0}};
+    json far = last_variable_use(text, encoding[4] == '8');
     json whole = {{"start", {{"line", 0}, {"character", 0}}}, {"end", end}};
-    std::string change = message("textDocument/didChange", {{"textDocument", {{"uri", "file:///long.u"}}},
-                                                             {"contentChanges", {{{"text", text}}}}}).dump();
+    // The line of the last mistake with a fix, as an editor asks for the
+    // cursor's line.
+    int fixable = last_fixable_line(text);
+    json line = {{"start", {{"line", fixable}, {"character", 0}}}, {"end", {{"line", fixable}, {"character", 1 << 20}}}};
+    // Every change alternates between two texts, so each one is new.
+    std::string changes[2];
+    for (int k = 0; k < 2; ++k)
+      changes[k] = message("textDocument/didChange", {{"textDocument", {{"uri", "file:///mb.u"}, {"version", 2 + k}}},
+                                                      {"contentChanges", {{{"text", k ? text + " " : text}}}}}).dump();
     const std::vector<std::pair<const char *, json>> requests = {
         {"textDocument/hover", {{"textDocument", doc}, {"position", far}}},
         {"textDocument/definition", {{"textDocument", doc}, {"position", far}}},
@@ -180,36 +268,73 @@ void bench_long_line() {
         {"textDocument/completion", {{"textDocument", doc}, {"position", far}}},
         {"textDocument/signatureHelp", {{"textDocument", doc}, {"position", far}}},
         {"textDocument/inlayHint", {{"textDocument", doc}, {"range", whole}}},
+        {"textDocument/codeAction", {{"textDocument", doc}, {"range", line}, {"context", {{"diagnostics", json::array()}}}}},
         {"textDocument/codeAction", {{"textDocument", doc}, {"range", whole}, {"context", {{"diagnostics", json::array()}}}}},
     };
-    auto report = [&](const char *what, auto &&once) {
+    // `prepare` runs before each timed call, outside the time. A request
+    // that has taken a minute in all is not repeated further.
+    auto report = [&](const char *what, auto &&prepare, auto &&once) {
       std::vector<double> ms;
-      for (int i = 0; i < LONG_REPEATS; ++i) {
+      double total = 0;
+      for (int i = 0; i < LONG_REPEATS && total < 60000; ++i) {
+        prepare(i);
         auto start = Clock::now();
-        once();
+        once(i);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        total += ms.back();
       }
       std::sort(ms.begin(), ms.end());
-      std::printf("1 MB line %-6s %-34s median %8.2f ms  slowest %8.2f ms\n", encoding, what, ms[ms.size() / 2], ms.back());
+      std::printf("1 MB %-6s %-6s %-34s median %8.2f ms  slowest %8.2f ms", name, encoding, what, ms[ms.size() / 2],
+                  ms.back());
+      if (ms.size() < LONG_REPEATS) std::printf("  (%zu runs)", ms.size());
+      std::printf("\n");
     };
-    report("didChange+diagnostics", [&] { server.handle(change); });
+    report("didChange+diagnostics", [](int) {}, [&](int i) { server.handle(changes[i % 2]); });
     int id = 10;
     for (const auto &[method, params] : requests) {
       std::string body = message(method, params, ++id).dump();
-      report(method, [&] { server.handle(body); });
+      // Each request follows a change, as an editor's do: nothing is left
+      // from an earlier answer on the same text.
+      std::string what = method;
+      if (std::string_view(method) == "textDocument/codeAction") what += params["range"] == whole ? " (all)" : " (line)";
+      report(what.c_str(), [&](int i) { server.handle(changes[i % 2]); }, [&](int) { server.handle(body); });
     }
   }
+}
+
+// The compilation alone of a document of 1 MB with its analysis: the floor
+// under a change's time.
+void bench_compile(const char *name, const std::string &text) {
+  std::vector<double> ms;
+  for (int i = 0; i < 11; ++i) {
+    unitc::CompileOptions options;
+    options.analysis = true;
+    auto start = Clock::now();
+    unitc::Result r = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::none(), options);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("1 MB %-6s compile with analysis                 median %8.2f ms  slowest %8.2f ms\n", name,
+              ms[ms.size() / 2], ms.back());
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc > 1) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
+  bool megabyte_only = argc > 1 && std::string_view(argv[1]) == "--megabyte";
+  if (argc > 1 && !megabyte_only) {
     for (int i = 1; i < argc; ++i) bench(argv[i], read_file(argv[i]));
     return 0;
   }
-  bench("lift.u", read_file(UNITC_SOURCE_DIR "/examples/lift.u"));
-  bench("299-triples", program_of_299_triples());
-  bench_long_line();
+  if (!megabyte_only) {
+    bench("lift.u", read_file(UNITC_SOURCE_DIR "/examples/lift.u"));
+    bench("299-triples", program_of_299_triples());
+  }
+  const std::string line = one_long_line(), lines = many_short_lines();
+  bench_compile("line", line);
+  bench_compile("lines", lines);
+  bench_megabyte("line", line);
+  bench_megabyte("lines", lines);
   return 0;
 }

@@ -142,19 +142,44 @@ std::string apply(const Program &program, const std::vector<Edit> &edits) {
   return text;
 }
 
+struct Program::CheckedFixes {
+  std::map<std::size_t, std::vector<Fix>> by_diagnostic;  // the fixes that passed, by diagnostic
+};
+
+Program::CheckedFixes &Program::checked_fixes() const {
+  if (!checked_fixes_) checked_fixes_ = std::make_shared<CheckedFixes>();
+  return *checked_fixes_;
+}
+
 std::vector<Fix> fixes(const Program &program, Position begin, Position end) {
-  std::vector<Fix> candidates;
+  // How much text one call compiles at most to check fixes (but always
+  // one check): a megabyte takes some tens of milliseconds.
+  constexpr std::size_t CHECK_BUDGET = std::size_t{1} << 20;
+  auto &checked = program.checked_fixes().by_diagnostic;
+  std::vector<Fix> offered;
+  std::size_t compiled = 0;
   const auto &diagnostics = program.result().diagnostics;
   for (std::size_t i = 0; i < diagnostics.size(); ++i) {
     const Diagnostic &d = diagnostics[i];
     if (before(end, d.span.begin) || before(d.span.end, begin)) continue;
-    int index = static_cast<int>(i);
-    if (d.code == "unmatched-units") add_cast(program, index, candidates);
-    if (d.code == "undefined-target" || d.code == "not-a-value") add_declaration(program, index, candidates);
+    bool cast = d.code == "unmatched-units", declare = d.code == "undefined-target" || d.code == "not-a-value";
+    if (!cast && !declare) continue;
+    auto found = checked.find(i);
+    if (found == checked.end()) {
+      if (compiled > 0 && compiled + program.text().size() > CHECK_BUDGET) continue;
+      std::vector<Fix> candidates;
+      int index = static_cast<int>(i);
+      if (cast) add_cast(program, index, candidates);
+      if (declare) add_declaration(program, index, candidates);
+      std::vector<Fix> passed;
+      for (Fix &f : candidates) {
+        compiled += program.text().size();
+        if (fixes_it(program, f)) passed.push_back(std::move(f));
+      }
+      found = checked.emplace(i, std::move(passed)).first;
+    }
+    offered.insert(offered.end(), found->second.begin(), found->second.end());
   }
-  std::vector<Fix> offered;
-  for (Fix &f : candidates)
-    if (fixes_it(program, f)) offered.push_back(std::move(f));
   return offered;
 }
 

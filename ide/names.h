@@ -11,6 +11,9 @@ namespace unitc::ide {
 bool before(Position a, Position b);
 bool contains(Span span, Position p);  // begin <= p <= end
 bool is_keyword(std::string_view word);
+// Whether normalize(spelling) == normalized, without making the string: a
+// rename asks it of every occurrence in the program.
+bool normalizes_to(std::string_view spelling, const std::string &normalized);
 
 // Declaration `id`, or null when there is none.
 const Declaration *declaration(const Analysis &analysis, int id);

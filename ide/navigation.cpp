@@ -54,7 +54,7 @@ std::string refusal(const Analysis &analysis, int id, const std::string &new_nam
   for (const Occurrence &o : analysis.occurrences) {
     if (o.is_declaration) continue;
     bool is_renamed = o.declaration == id;
-    if (!is_renamed && normalize(o.spelling) != wanted) continue;
+    if (!is_renamed && !normalizes_to(o.spelling, wanted)) continue;
     int now = resolve_renamed(analysis, is_renamed ? wanted : normalize(o.spelling), o.span.begin, id, wanted);
     if (now == o.declaration) continue;
     std::string where = "line " + std::to_string(o.span.begin.line);

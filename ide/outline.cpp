@@ -1,6 +1,7 @@
 // The program's outline (its declarations, procedures with their own), the
 // names as semantic tokens, and the units of right-hand sides as hints.
 #include <algorithm>
+#include <map>
 
 #include "unitc/ide.h"
 #include "names.h"
@@ -50,9 +51,18 @@ std::vector<SemanticToken> semantic_tokens(const Program &program) {
 std::vector<InlayHint> inlay_hints(const Program &program, Position begin, Position end) {
   const Analysis &analysis = program.analysis();
   std::vector<InlayHint> hints;
+  // Each declared unit's label is made once: naming a unit looks through
+  // every declaration, and a long program assigns thousands of times.
+  std::map<int, std::string> labels;
   for (const Assignment &a : analysis.assignments) {
     if (a.value_unit.empty() || before(a.value.end, begin) || before(end, a.value.end)) continue;
-    hints.push_back({a.value.end, ": " + unit_text(analysis, a.value_unit_id, a.value_unit)});
+    if (a.value_unit_id < 0) {
+      hints.push_back({a.value.end, ": " + unit_text(analysis, a.value_unit_id, a.value_unit)});
+      continue;
+    }
+    auto [it, fresh] = labels.try_emplace(a.value_unit_id);
+    if (fresh) it->second = ": " + unit_text(analysis, a.value_unit_id, a.value_unit);
+    hints.push_back({a.value.end, it->second});
   }
   return hints;
 }

@@ -87,6 +87,18 @@ std::string normalize(std::string_view name) {
   return out;
 }
 
+bool normalizes_to(std::string_view spelling, const std::string &normalized) {
+  std::size_t n = 0;
+  for (char c : spelling) {
+    if (c == '_') continue;
+    if (n == 8) break;
+    char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (n >= normalized.size() || normalized[n] != lower) return false;
+    ++n;
+  }
+  return n == normalized.size();
+}
+
 bool is_keyword(std::string_view word) {
   std::string lower;
   for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -1,43 +1,104 @@
 // The compiler's diagnostics with their codes, the layer's fixes as quick
-// fixes, and the units of right-hand sides as inlay hints.
+// fixes, and the units of right-hand sides as inlay hints, written as
+// JSON text: a document of a megabyte can have tens of thousands of each.
+#include <climits>
+
 #include "features.h"
+#include "json_text.h"
 
 namespace unitc::lsp {
 
 namespace {
 
-json diagnostic_json(const Document &document, const unitc::Diagnostic &d) {
+void write_diagnostic(std::string &out, PlaceWriter &places, const unitc::Diagnostic &d) {
   int severity = d.kind == unitc::DiagnosticKind::warning ? 2 : 1;
   // The detailed message (the names, both units, the expected tokens).
   const std::string &message = d.detail.empty() ? d.message : d.detail;
-  return {{"range", document.range(d.span)}, {"severity", severity}, {"source", "unitc"},
-          {"code", d.code}, {"message", message}};
+  out += "{\"code\":";
+  write_string(out, d.code);
+  out += ",\"message\":";
+  write_string(out, message);
+  out += ",\"range\":";
+  places.range(out, d.span);
+  out += ",\"severity\":";
+  write_number(out, severity);
+  out += ",\"source\":\"unitc\"}";
 }
 
 }  // namespace
 
-json diagnostics(const Document &document) {
-  json list = json::array();
-  for (const auto &d : document.program.result().diagnostics) list.push_back(diagnostic_json(document, d));
-  return {{"uri", document.uri}, {"version", document.version}, {"diagnostics", list}};
-}
-
-json code_actions(const Document &document, std::size_t begin, std::size_t end) {
-  json actions = json::array();
+std::string diagnostics(const Document &document) {
   const auto &found = document.program.result().diagnostics;
-  for (const auto &fix : ide::fixes(document.program, document.program.position(begin), document.program.position(end))) {
-    json diagnostic = diagnostic_json(document, found[static_cast<std::size_t>(fix.diagnostic)]);
-    actions.push_back({{"title", fix.title}, {"kind", "quickfix"}, {"diagnostics", {diagnostic}},
-                       {"edit", {{"changes", {{document.uri, document.edits(fix.edits)}}}}}});
+  std::string out;
+  out.reserve(found.size() * 160 + 64);
+  out += "{\"diagnostics\":[";
+  PlaceWriter places(document);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) out += ',';
+    write_diagnostic(out, places, found[i]);
   }
-  return actions;
+  out += "],\"uri\":";
+  write_string(out, document.uri);
+  out += ",\"version\":";
+  write_number(out, document.version);
+  out += '}';
+  return out;
 }
 
-json inlay_hints(const Document &document, std::size_t begin, std::size_t end) {
-  json hints = json::array();
-  for (const auto &h : ide::inlay_hints(document.program, document.program.position(begin), document.program.position(end)))
-    hints.push_back({{"position", document.position(document.offset(h.at))}, {"label", h.label}, {"kind", 1}, {"paddingLeft", true}});
-  return hints;
+std::string code_actions(const Document &document, std::size_t begin, std::size_t end) {
+  const auto &found = document.program.result().diagnostics;
+  std::string out = "[";
+  PlaceWriter places(document);
+  for (const auto &fix : ide::fixes(document.program, document.program.position(begin), document.program.position(end))) {
+    if (out.size() > 1) out += ',';
+    out += "{\"diagnostics\":[";
+    write_diagnostic(out, places, found[static_cast<std::size_t>(fix.diagnostic)]);
+    out += "],\"edit\":{\"changes\":{";
+    write_string(out, document.uri);
+    out += ':';
+    places.edits(out, fix.edits);
+    out += "}},\"kind\":\"quickfix\",\"title\":";
+    write_string(out, fix.title);
+    out += '}';
+  }
+  return out + ']';
+}
+
+std::string inlay_hints(const Document &document, std::size_t begin, std::size_t end) {
+  auto &written = document.written;
+  if (!written.hint_text) {
+    // Every hint of the document, in the order the layer gives them.
+    std::string text;
+    PlaceWriter places(document);
+    const unitc::Position first{0, 0}, last{INT_MAX, INT_MAX};
+    for (const auto &h : ide::inlay_hints(document.program, first, last)) {
+      std::size_t at = text.size();
+      text += "{\"kind\":1,\"label\":";
+      write_string(text, h.label);
+      text += ",\"paddingLeft\":true,\"position\":";
+      places.position(text, document.offset(h.at));
+      text += '}';
+      written.hints.push_back({h.at, at, text.size()});
+      text += ',';  // between this hint and the next, within a run
+    }
+    written.hint_text = std::move(text);
+  }
+  // Those that stand within the range, as the layer chooses them.
+  unitc::Position from = document.program.position(begin), to = document.program.position(end);
+  auto before = [](unitc::Position a, unitc::Position b) { return a.line < b.line || (a.line == b.line && a.column < b.column); };
+  auto within = [&](unitc::Position p) { return !before(p, from) && !before(to, p); };
+  std::string out = "[";
+  const std::string &text = *written.hint_text;
+  for (std::size_t i = 0; i < written.hints.size(); ++i) {
+    if (!within(written.hints[i].at)) continue;
+    // A run of hints within the range is copied at once.
+    std::size_t j = i;
+    while (j + 1 < written.hints.size() && within(written.hints[j + 1].at)) ++j;
+    if (out.size() > 1) out += ',';
+    out.append(text, written.hints[i].begin, written.hints[j].end - written.hints[i].begin);
+    i = j;
+  }
+  return out + ']';
 }
 
 }  // namespace unitc::lsp

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "errors.h"
+#include "json_text.h"
 
 namespace unitc::lsp {
 
@@ -21,10 +22,41 @@ json Document::range(unitc::Span span) const {
   return range(begin, std::max(begin, offset(span.end)));
 }
 
-json Document::edits(const std::vector<ide::Edit> &edits) const {
-  json list = json::array();
-  for (const ide::Edit &e : edits) list.push_back({{"range", range(e.span)}, {"newText", e.text}});
-  return list;
+namespace {
+
+void write_position(std::string &out, LspPosition p) {
+  out += "{\"character\":";
+  write_number(out, p.character);
+  out += ",\"line\":";
+  write_number(out, p.line);
+  out += '}';
+}
+
+}  // namespace
+
+void PlaceWriter::position(std::string &out, std::size_t offset) { write_position(out, starts_.at(offset)); }
+
+void PlaceWriter::range(std::string &out, unitc::Span span) {
+  std::size_t begin = document_.offset(span.begin);
+  LspPosition start = starts_.at(begin), end = ends_.at(std::max(begin, document_.offset(span.end)));
+  out += "{\"end\":";
+  write_position(out, end);
+  out += ",\"start\":";
+  write_position(out, start);
+  out += '}';
+}
+
+void PlaceWriter::edits(std::string &out, const std::vector<ide::Edit> &edits) {
+  out += '[';
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"newText\":";
+    write_string(out, edits[i].text);
+    out += ",\"range\":";
+    range(out, edits[i].span);
+    out += '}';
+  }
+  out += ']';
 }
 
 namespace {
@@ -47,6 +79,7 @@ void update(Document &document, std::string text, long long version, unitc::Unit
   document.program = ide::Program(text, units);
   document.text = Text(std::move(text));
   document.version = version;
+  document.written = {};
 }
 
 Document &Documents::open(const std::string &uri, Encoding encoding) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,22 @@ struct Document {
   ide::Program program;  // the text compiled with its analysis
   Encoding encoding = Encoding::utf16;
 
+  // The answers about the whole text, written as JSON text once per
+  // version, when first asked for or just after a change: a client asks
+  // for them again on every scroll and every change.
+  struct Written {
+    std::optional<std::string> semantic_tokens;  // the whole result
+    // Every inlay hint's JSON object, one after another, each with where
+    // it stands and where its text is, so that a range is a selection.
+    struct Hint {
+      unitc::Position at;
+      std::size_t begin, end;
+    };
+    std::optional<std::string> hint_text;
+    std::vector<Hint> hints;
+  };
+  mutable Written written;
+
   // Protocol positions and ranges of compiler places, and back.
   json position(std::size_t offset) const;
   json range(unitc::Span span) const;
@@ -30,8 +47,23 @@ struct Document {
   std::size_t offset(unitc::Position p) const { return program.offset(p); }
   // The compiler place of a protocol Position object.
   unitc::Position place(const json &position) const { return program.position(offset(position)); }
-  // Protocol TextEdits of the layer's edits.
-  json edits(const std::vector<ide::Edit> &edits) const;
+};
+
+// Writes protocol positions, ranges and TextEdits as JSON text (json_text.h)
+// for the answers that run long: places taken in source order are counted
+// on from the one before (Text::Cursor), the starts and ends of ranges
+// each in their own order.
+class PlaceWriter {
+ public:
+  explicit PlaceWriter(const Document &document)
+      : document_(document), starts_(document.text, document.encoding), ends_(document.text, document.encoding) {}
+  void position(std::string &out, std::size_t offset);
+  void range(std::string &out, unitc::Span span);
+  void edits(std::string &out, const std::vector<ide::Edit> &edits);
+
+ private:
+  const Document &document_;
+  Text::Cursor starts_, ends_;
 };
 
 // Compiles `text` and makes it the document's current version.

@@ -1,6 +1,8 @@
 // What the server answers about one document: each function takes the
 // document (with its compilation) and the request's places as byte
-// offsets, and returns the result as the protocol shapes it.
+// offsets, and returns the result as the protocol shapes it: a json value,
+// or, for the answers that can run to megabytes, the result already
+// written as JSON text (json_text.h), as a json value would dump.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -9,8 +11,8 @@
 
 namespace unitc::lsp {
 
-// textDocument/publishDiagnostics: the compiler's diagnostics.
-json diagnostics(const Document &document);
+// textDocument/publishDiagnostics: the compiler's diagnostics (text).
+std::string diagnostics(const Document &document);
 
 // textDocument/hover: a name's kind and unit (with a constant's value, an
 // array's bounds, a procedure's formals), or an expression's unit on its
@@ -18,21 +20,21 @@ json diagnostics(const Document &document);
 // nothing to say.
 json hover(const Document &document, std::size_t at, bool markdown = true);
 
-// Navigation by the name under the cursor.
-json definition(const Document &document, std::size_t at);
-json references(const Document &document, std::size_t at, bool include_declaration);
-json highlights(const Document &document, std::size_t at);
+// Navigation by the name under the cursor (text).
+std::string definition(const Document &document, std::size_t at);
+std::string references(const Document &document, std::size_t at, bool include_declaration);
+std::string highlights(const Document &document, std::size_t at);
 json prepare_rename(const Document &document, std::size_t at);
-json rename(const Document &document, std::size_t at, const std::string &new_name);
+std::string rename(const Document &document, std::size_t at, const std::string &new_name);
 
-json document_symbols(const Document &document);
-json semantic_tokens(const Document &document);
+std::string document_symbols(const Document &document);
+std::string semantic_tokens(const Document &document);
 // The legend the semantic tokens are numbered by (for the capabilities).
 json semantic_tokens_legend();
 
 json completion(const Document &document, std::size_t at);
 json signature_help(const Document &document, std::size_t at);
-json inlay_hints(const Document &document, std::size_t begin, std::size_t end);
-json code_actions(const Document &document, std::size_t begin, std::size_t end);
+std::string inlay_hints(const Document &document, std::size_t begin, std::size_t end);
+std::string code_actions(const Document &document, std::size_t begin, std::size_t end);
 
 }  // namespace unitc::lsp

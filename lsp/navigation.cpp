@@ -1,13 +1,20 @@
-// Definition, references, highlights and rename as the protocol shapes them.
+// Definition, references, highlights and rename as the protocol shapes
+// them; all but prepareRename written as JSON text, as a name can occur
+// tens of thousands of times in a long document.
 #include "errors.h"
 #include "features.h"
+#include "json_text.h"
 
 namespace unitc::lsp {
 
 namespace {
 
-json location(const Document &document, unitc::Span span) {
-  return {{"uri", document.uri}, {"range", document.range(span)}};
+void write_location(std::string &out, const Document &document, PlaceWriter &places, unitc::Span span) {
+  out += "{\"range\":";
+  places.range(out, span);
+  out += ",\"uri\":";
+  write_string(out, document.uri);
+  out += '}';
 }
 
 // A refused rename as the error the protocol answers with.
@@ -18,24 +25,36 @@ json location(const Document &document, unitc::Span span) {
 
 }  // namespace
 
-json definition(const Document &document, std::size_t at) {
+std::string definition(const Document &document, std::size_t at) {
   auto span = ide::definition(document.program, document.program.position(at));
-  return span ? location(document, *span) : json(nullptr);
+  if (!span) return "null";
+  std::string out;
+  PlaceWriter places(document);
+  write_location(out, document, places, *span);
+  return out;
 }
 
-json references(const Document &document, std::size_t at, bool include_declaration) {
-  json found = json::array();
-  for (const auto &r : ide::references(document.program, document.program.position(at), include_declaration))
-    found.push_back(location(document, r.span));
-  return found;
+std::string references(const Document &document, std::size_t at, bool include_declaration) {
+  std::string out = "[";
+  PlaceWriter places(document);
+  for (const auto &r : ide::references(document.program, document.program.position(at), include_declaration)) {
+    if (out.size() > 1) out += ',';
+    write_location(out, document, places, r.span);
+  }
+  return out + ']';
 }
 
-json highlights(const Document &document, std::size_t at) {
-  json found = json::array();
+std::string highlights(const Document &document, std::size_t at) {
+  std::string out = "[";
+  PlaceWriter places(document);
   // 3 is a write (the declaration), 2 a read.
-  for (const auto &r : ide::references(document.program, document.program.position(at), true))
-    found.push_back({{"range", document.range(r.span)}, {"kind", r.is_declaration ? 3 : 2}});
-  return found;
+  for (const auto &r : ide::references(document.program, document.program.position(at), true)) {
+    if (out.size() > 1) out += ',';
+    out += r.is_declaration ? "{\"kind\":3,\"range\":" : "{\"kind\":2,\"range\":";
+    places.range(out, r.span);
+    out += '}';
+  }
+  return out + ']';
 }
 
 json prepare_rename(const Document &document, std::size_t at) {
@@ -45,11 +64,16 @@ json prepare_rename(const Document &document, std::size_t at) {
   return {{"range", document.range(check.range)}, {"placeholder", check.placeholder}};
 }
 
-json rename(const Document &document, std::size_t at, const std::string &new_name) {
+std::string rename(const Document &document, std::size_t at, const std::string &new_name) {
   std::vector<ide::Edit> edits;
   ide::RenameCheck check = ide::rename(document.program, document.program.position(at), new_name, edits);
   if (check.status != ide::RenameCheck::Status::ok) refuse(check);
-  return {{"changes", {{document.uri, document.edits(edits)}}}};
+  std::string out = "{\"changes\":{";
+  write_string(out, document.uri);
+  out += ':';
+  PlaceWriter places(document);
+  places.edits(out, edits);
+  return out + "}}";
 }
 
 }  // namespace unitc::lsp

@@ -1,5 +1,7 @@
-// The outline and the semantic tokens as the protocol shapes them.
+// The outline and the semantic tokens (five numbers for each name in the
+// document) as the protocol shapes them, written as JSON text.
 #include "features.h"
+#include "json_text.h"
 
 namespace unitc::lsp {
 
@@ -18,15 +20,27 @@ int symbol_kind(unitc::SymbolKind kind) {
   return 13;
 }
 
-json symbol(const Document &document, const ide::OutlineSymbol &s) {
-  json item = {{"name", s.name}, {"detail", s.detail}, {"kind", symbol_kind(s.kind)},
-               {"range", document.range(s.range)}, {"selectionRange", document.range(s.selection)}};
+void write_symbol(std::string &out, PlaceWriter &places, const ide::OutlineSymbol &s) {
+  out += '{';
   if (s.kind == unitc::SymbolKind::procedure) {
-    json children = json::array();
-    for (const auto &child : s.children) children.push_back(symbol(document, child));
-    item["children"] = children;
+    out += "\"children\":[";
+    for (std::size_t i = 0; i < s.children.size(); ++i) {
+      if (i > 0) out += ',';
+      write_symbol(out, places, s.children[i]);
+    }
+    out += "],";
   }
-  return item;
+  out += "\"detail\":";
+  write_string(out, s.detail);
+  out += ",\"kind\":";
+  write_number(out, symbol_kind(s.kind));
+  out += ",\"name\":";
+  write_string(out, s.name);
+  out += ",\"range\":";
+  places.range(out, s.range);
+  out += ",\"selectionRange\":";
+  places.range(out, s.selection);
+  out += '}';
 }
 
 enum TokenType { TYPE, VARIABLE, PARAMETER, FUNCTION };
@@ -34,10 +48,14 @@ enum TokenModifier { DECLARATION = 1, READONLY = 2 };
 
 }  // namespace
 
-json document_symbols(const Document &document) {
-  json symbols = json::array();
-  for (const auto &s : ide::outline(document.program)) symbols.push_back(symbol(document, s));
-  return symbols;
+std::string document_symbols(const Document &document) {
+  std::string out = "[";
+  PlaceWriter places(document);
+  for (const auto &s : ide::outline(document.program)) {
+    if (out.size() > 1) out += ',';
+    write_symbol(out, places, s);
+  }
+  return out + ']';
 }
 
 json semantic_tokens_legend() {
@@ -45,10 +63,14 @@ json semantic_tokens_legend() {
           {"tokenModifiers", {"declaration", "readonly"}}};
 }
 
-json semantic_tokens(const Document &document) {
-  json data = json::array();
+std::string semantic_tokens(const Document &document) {
+  if (document.written.semantic_tokens) return *document.written.semantic_tokens;
+  std::string out = "{\"data\":[";
+  Text::Cursor starts(document.text, document.encoding), ends(document.text, document.encoding);
   LspPosition last;
-  for (const auto &t : ide::semantic_tokens(document.program)) {
+  auto tokens = ide::semantic_tokens(document.program);
+  out.reserve(tokens.size() * 16 + 16);
+  for (const auto &t : tokens) {
     int type = VARIABLE, modifiers = t.declaration ? DECLARATION : 0;
     switch (t.kind) {
       case unitc::SymbolKind::unit: type = TYPE; break;
@@ -57,15 +79,20 @@ json semantic_tokens(const Document &document) {
       case unitc::SymbolKind::formal: type = PARAMETER; break;
       default: break;
     }
-    LspPosition start = document.text.to_lsp(document.offset(t.span.begin), document.encoding);
-    LspPosition end = document.text.to_lsp(document.offset(t.span.end), document.encoding);
+    LspPosition start = starts.at(document.offset(t.span.begin));
+    LspPosition end = ends.at(document.offset(t.span.end));
     if (end.line != start.line || end.character <= start.character) continue;
     int delta_line = start.line - last.line;
     int delta_char = delta_line == 0 ? start.character - last.character : start.character;
-    data.insert(data.end(), {delta_line, delta_char, end.character - start.character, type, modifiers});
+    for (int n : {delta_line, delta_char, end.character - start.character, type, modifiers}) {
+      if (out.back() != '[') out += ',';
+      write_number(out, n);
+    }
     last = start;
   }
-  return {{"data", data}};
+  out += "]}";
+  document.written.semantic_tokens = out;
+  return out;
 }
 
 }  // namespace unitc::lsp

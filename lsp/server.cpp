@@ -84,17 +84,25 @@ const json &member(const json &object, const char *key) {
 
 }  // namespace
 
-bool Server::send(const json &message) {
+// Replacing any invalid UTF-8 keeps a message well-formed JSON whatever
+// text the compiler quotes.
+std::string Server::text(const json &value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+bool Server::send(const json &message) { return send_text(text(message)); }
+
+bool Server::send_text(std::string_view message) {
   if (output_lost_) return false;
-  // Replacing any invalid UTF-8 keeps a message well-formed JSON whatever
-  // text the compiler quotes.
-  if (!write_message(write_, message.dump(-1, ' ', false, json::error_handler_t::replace)))
-    output_lost_ = true;
+  if (!write_message(write_, message)) output_lost_ = true;
   return !output_lost_;
 }
 
-bool Server::reply(const json &id, json result) {
-  return send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+// The answer's members in the order a json object keeps them: sorted.
+bool Server::reply(const json &id, std::string_view result) {
+  std::string message = "{\"id\":" + text(id) + ",\"jsonrpc\":\"2.0\",\"result\":";
+  message.reserve(message.size() + result.size() + 1);
+  message += result;
+  message += '}';
+  return send_text(message);
 }
 
 bool Server::reply_failure(const json &id, int code, const std::string &message) {
@@ -170,13 +178,13 @@ bool Server::handle_request(const json &id, const std::string &method, const jso
   if (method == "initialize") {
     if (initialized_) return reply_failure(id, INVALID_REQUEST, "initialize was already received");
     initialized_ = true;
-    return reply(id, initialize(params));
+    return reply(id, text(initialize(params)));
   }
   if (!initialized_) return reply_failure(id, SERVER_NOT_INITIALIZED, "the server is not initialized");
   if (shut_down_) return reply_failure(id, INVALID_REQUEST, "the server is shutting down");
   if (method == "shutdown") {
     shut_down_ = true;
-    return reply(id, nullptr);
+    return reply(id, "null");
   }
   try {
     return reply(id, answer(method, params));
@@ -197,6 +205,9 @@ json Server::initialize(const json &params) {
   apply_settings(member(options, "unitc").is_object() ? member(options, "unitc") : options);
   client_has_configuration_ = member(member(member(params, "capabilities"), "workspace"), "configuration") == json(true);
   hover_markdown_ = hover_markdown(params);
+  const json &text_document = member(member(params, "capabilities"), "textDocument");
+  writes_tokens_ = member(text_document, "semanticTokens").is_object();
+  writes_hints_ = member(text_document, "inlayHint").is_object();
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "unitc"}, {"version", version_}}}};
 }
@@ -208,12 +219,12 @@ Document &Server::document_for(const json &params) {
   return *document;
 }
 
-// The answer to a request other than the lifecycle's own.
-json Server::answer(const std::string &method, const json &params) {
+// The answer to a request other than the lifecycle's own, as JSON text.
+std::string Server::answer(const std::string &method, const json &params) {
   auto here = [&](const Document &d) { return d.offset(params.at("position")); };
   if (method == "textDocument/hover") {
     Document &d = document_for(params);
-    return hover(d, here(d), hover_markdown_);
+    return text(hover(d, here(d), hover_markdown_));
   }
   if (method == "textDocument/definition") {
     Document &d = document_for(params);
@@ -231,7 +242,7 @@ json Server::answer(const std::string &method, const json &params) {
   }
   if (method == "textDocument/prepareRename") {
     Document &d = document_for(params);
-    return prepare_rename(d, here(d));
+    return text(prepare_rename(d, here(d)));
   }
   if (method == "textDocument/rename") {
     Document &d = document_for(params);
@@ -241,11 +252,11 @@ json Server::answer(const std::string &method, const json &params) {
   if (method == "textDocument/semanticTokens/full") return semantic_tokens(document_for(params));
   if (method == "textDocument/completion") {
     Document &d = document_for(params);
-    return completion(d, here(d));
+    return text(completion(d, here(d)));
   }
   if (method == "textDocument/signatureHelp") {
     Document &d = document_for(params);
-    return signature_help(d, here(d));
+    return text(signature_help(d, here(d)));
   }
   if (method == "textDocument/inlayHint" || method == "textDocument/codeAction") {
     Document &d = document_for(params);
@@ -274,6 +285,7 @@ void Server::handle_notification(const std::string &method, const json &params) 
       Document &d = documents_.open(uri, encoding_);
       update(d, std::move(text), version_of(member(item, "version"), -1), units_);
       publish_diagnostics(d);
+      write_answers(d);
     } else if (method == "textDocument/didChange") {
       Document *d = documents_.find(params.at("textDocument").at("uri").get<std::string>());
       const json &changes = params.at("contentChanges");
@@ -282,6 +294,7 @@ void Server::handle_notification(const std::string &method, const json &params) 
       std::string text = changes.back().at("text").get<std::string>();
       update(*d, std::move(text), version_of(member(params["textDocument"], "version"), d->version), units_);
       publish_diagnostics(*d);
+      write_answers(*d);
     } else if (method == "textDocument/didClose") {
       std::string uri = params.at("textDocument").at("uri").get<std::string>();
       if (documents_.find(uri) == nullptr) return;
@@ -318,6 +331,7 @@ void Server::apply_settings(const json &settings) {
   documents_.for_each([&](Document &d) {
     update(d, d.text.str(), d.version, units_);
     publish_diagnostics(d);
+    write_answers(d);
   });
 }
 
@@ -329,8 +343,13 @@ void Server::request_configuration() {
         {"params", {{"items", {{{"section", "unitc"}}}}}}});
 }
 
+void Server::write_answers(const Document &document) {
+  if (writes_tokens_) semantic_tokens(document);
+  if (writes_hints_) inlay_hints(document, 0, 0);
+}
+
 void Server::publish_diagnostics(const Document &document) {
-  send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", diagnostics(document)}});
+  send_text("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":" + diagnostics(document) + "}");
 }
 
 int serve(MessageReader &reader, const WriteFn &write, const std::string &version) {

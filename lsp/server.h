@@ -29,9 +29,13 @@ class Server {
   bool handle_message(std::string_view body);
   bool handle_request(const json &id, const std::string &method, const json &params);
   void handle_notification(const std::string &method, const json &params);
-  json answer(const std::string &method, const json &params);
+  std::string answer(const std::string &method, const json &params);
   json initialize(const json &params);
   void publish_diagnostics(const Document &document);
+  // Once the diagnostics are out, the answers about the whole text that the
+  // client will ask for after a change (it said it takes them), written
+  // before the next message is read.
+  void write_answers(const Document &document);
   // The units mode setting (`unitc.units`): from initializationOptions,
   // workspace/didChangeConfiguration, or the client's answer to
   // workspace/configuration; a change compiles every open document again.
@@ -39,8 +43,10 @@ class Server {
   void request_configuration();
   Document &document_for(const json &params);
 
+  static std::string text(const json &value);
   bool send(const json &message);
-  bool reply(const json &id, json result);
+  bool send_text(std::string_view message);
+  bool reply(const json &id, std::string_view result);  // the result as JSON text
   bool reply_failure(const json &id, int code, const std::string &message);
 
   WriteFn write_;
@@ -48,6 +54,7 @@ class Server {
   Documents documents_;
   Encoding encoding_ = Encoding::utf16;
   bool hover_markdown_ = true;  // the client takes markdown in hovers
+  bool writes_tokens_ = false, writes_hints_ = false;  // the client takes semantic tokens, inlay hints
   json handling_id_;  // the id of the request being handled, for an answer when memory runs out
   bool initialized_ = false, shut_down_ = false, exited_ = false, output_lost_ = false;
   unitc::UnitsMode units_ = unitc::UnitsMode::standard;

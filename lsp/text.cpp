@@ -123,3 +123,53 @@ unitc::Position Text::compiler_position(std::size_t offset) const {
 }
 
 }  // namespace unitc::lsp
+
+namespace unitc::lsp {
+
+LspPosition Text::Cursor::at(std::size_t offset) {
+  const Text &t = text_;
+  offset = std::min(offset, t.text_.size());
+  if (offset < offset_) {
+    // Backwards: counted afresh, and counted on from the line's start.
+    LspPosition p = t.to_lsp(offset, encoding_);
+    line_ = static_cast<std::size_t>(p.line);
+    offset_ = t.line_starts_[line_];
+    units_ = 0;
+    return p;
+  }
+  if (line_ + 1 < t.line_starts_.size() && offset >= t.line_starts_[line_ + 1]) {
+    auto after = std::upper_bound(t.line_starts_.begin() + static_cast<std::ptrdiff_t>(line_), t.line_starts_.end(), offset);
+    line_ = static_cast<std::size_t>(after - t.line_starts_.begin()) - 1;
+    offset_ = t.line_starts_[line_];
+    units_ = 0;
+  }
+  std::size_t start = t.line_starts_[line_];
+  offset = std::min(offset, t.line_end(line_));  // inside a CR LF: the line's end
+  if (encoding_ == Encoding::utf8) return {static_cast<int>(line_), static_cast<int>(offset - start)};
+  // Far ahead, from the nearest mark (a boundary of the same walk).
+  if (offset - offset_ > MARK_STRIDE) {
+    Mark from = t.mark_at_or_before(start, offset);
+    if (from.offset > offset_) {
+      offset_ = from.offset;
+      units_ = from.units;
+    }
+  }
+  std::size_t i = offset_, units = units_;
+  while (i < offset) {
+    std::size_t n = sequence_length(static_cast<unsigned char>(t.text_[i]));
+    if (n > offset - i) {
+      // The offset falls inside a character: it counts, as in to_lsp, but
+      // the walk goes on from the boundary before it.
+      units_ = units;
+      offset_ = i;
+      return {static_cast<int>(line_), static_cast<int>(units + static_cast<std::size_t>(utf16_units(offset - i)))};
+    }
+    units += static_cast<std::size_t>(utf16_units(n));
+    i += n;
+  }
+  offset_ = i;
+  units_ = units;
+  return {static_cast<int>(line_), static_cast<int>(units)};
+}
+
+}  // namespace unitc::lsp

@@ -34,6 +34,20 @@ class Text {
   // The compiler position of a byte offset.
   unitc::Position compiler_position(std::size_t offset) const;
 
+  // Protocol positions of many offsets, as to_lsp gives them, each counted
+  // on from the one before while they rise: an answer with a position for
+  // every name of a long line costs one walk along it.
+  class Cursor {
+   public:
+    Cursor(const Text &text, Encoding encoding) : text_(text), encoding_(encoding) {}
+    LspPosition at(std::size_t offset);
+
+   private:
+    const Text &text_;
+    Encoding encoding_;
+    std::size_t line_ = 0, offset_ = 0, units_ = 0;  // a character boundary reached, on line_
+  };
+
  private:
   std::size_t line_end(std::size_t line) const;  // where protocol line `line`'s terminator starts
 

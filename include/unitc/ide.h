@@ -8,6 +8,7 @@
 // This layer sees only the library's public header.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ class Program {
   // The occurrences of each declaration, in source order.
   const std::vector<int> &occurrences_of(int declaration) const;
 
+  // The fixes found for each diagnostic so far (fixes() keeps them: each
+  // was checked by compiling the whole program with it).
+  struct CheckedFixes;
+  CheckedFixes &checked_fixes() const;
+
  private:
   std::string text_;
   Result result_;
@@ -52,6 +58,7 @@ class Program {
   std::vector<OperatorPlace> operators_;
   std::size_t longest_operator_ = 0;
   std::vector<std::vector<int>> uses_;
+  mutable std::shared_ptr<CheckedFixes> checked_fixes_;
 };
 
 // ---- Names ----
@@ -181,7 +188,11 @@ struct Fix {
 };
 // The fixes for the diagnostics that touch [begin, end]. Each is offered
 // only when the program with its edits applied compiles without the
-// diagnostic it is for, and without any diagnostic more.
+// diagnostic it is for, and without any diagnostic more. A check compiles
+// the whole program: one call checks fixes for new diagnostics until it
+// has compiled about a megabyte (at least one), and leaves the others out
+// of its answer; the checks made are kept with the program, so that a
+// later call offers those at once and goes on with the rest.
 std::vector<Fix> fixes(const Program &program, Position begin, Position end);
 
 // The text with `edits` applied (they do not overlap).

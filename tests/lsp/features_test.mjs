@@ -142,11 +142,15 @@ const cases = [
   ['an undeclared operand has an unknown unit', HIDING, 'hover', ['+ y'],
     'expression : number\nunmatched units: kilometres and an unknown unit'],
   ['blank space has no hover', SHAPES, 'hover', ['  keep :=', 0], null],
+  ['an undeclared name says so', CAPTURE, 'hover', ['missing'], 'missing\nnot declared'],
 
   // Definition, references, highlights.
   ['definition of a differently spelled use', SHAPES, 'definition', ['disttotal'], '5:5:Dist_Total'],
   ['definition of a formal inside its body', SHAPES, 'definition', ['q;', 0, 0], '10:19:q'],
   ['definition of a unit used through its alias', SHAPES, 'definition', ['t : s;', 4], '2:24:s'],
+  ['the predefined unit has no definition', SHAPES, 'definition', ['number;'], null],
+  ['an undeclared name has no definition', CAPTURE, 'definition', ['missing'], null],
+  ['blank space has no definition', SHAPES, 'definition', ['  keep :=', 0], null],
   ['references include every spelling', SHAPES, 'references', ['Dist_Total', 0, 2],
     ['5:5:Dist_Total', '19:3:disttotal', '19:22:Dist_Total', '21:9:Dist_Total', '22:8:Dist_Total']],
   ['references of a local stay in its procedure', SHAPES, 'references', ['keep', 0, 1],
@@ -178,7 +182,11 @@ const cases = [
   ['rename refuses a procedure named as one of its locals', SHAPES, 'rename', ['swap(Dist', 0, 0, 'KEEP'],
     { error: /same name as keep, declared in swap/ }],
   ['rename refuses a keyword', SHAPES, 'rename', ['laps', 0, 0, 'Begin'], { error: /not a name/ }],
+  ['rename refuses the predefined unit', SHAPES, 'rename', ['number;', 0, 0, 'unitless'], { error: /no name here/ }],
+  ['rename refuses an undeclared name', CAPTURE, 'rename', ['missing', 0, 0, 'found'], { error: /missing is not declared/ }],
+  ['rename where there is no name is refused', SHAPES, 'rename', ['  keep :=', 0, 0, 'x'], { error: /no name here/ }],
   ['prepareRename gives the name under the cursor', SHAPES, 'prepareRename', ['disttotal', 3], '19:3:disttotal'],
+  ['prepareRename where there is no name gives nothing', SHAPES, 'prepareRename', ['  keep :=', 0], null],
 
   // Completion.
   ['after a colon only units are offered', SHAPES, 'completion', [': number;', 2],

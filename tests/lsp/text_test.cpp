@@ -136,6 +136,26 @@ TEST(TextPositions, LongLinesCountAsShortOnesDo) {
   }
 }
 
+// A cursor walking offsets in rising order (by strides short and long,
+// landing inside characters and CR LF, now and then stepping back) gives
+// what to_lsp gives for each, in both encodings.
+TEST(TextPositions, ACursorCountsOnAsToLspCountsAfresh) {
+  std::string s;
+  const char *pieces[] = {"ab", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E", "\xE2\x82", "\x80", "x", "\r\n", "\r", "\n"};
+  for (int k = 0; k < 4000; ++k) s += pieces[(k * 7 + k / 5) % (k % 300 < 200 ? 7 : 10)];
+  Text text(s);
+  for (Encoding encoding : {Encoding::utf16, Encoding::utf8})
+    for (std::size_t stride : {1u, 3u, 97u, 700u}) {
+      Text::Cursor cursor(text, encoding);
+      for (std::size_t at = 0, k = 0; at <= s.size() + 5; at += stride, ++k) {
+        std::size_t offset = k % 50 == 49 ? at / 2 : at;  // now and then backwards
+        LspPosition want = text.to_lsp(offset, encoding), got = cursor.at(offset);
+        ASSERT_EQ(got.line, want.line) << "at " << offset << " stride " << stride;
+        ASSERT_EQ(got.character, want.character) << "at " << offset << " stride " << stride;
+      }
+    }
+}
+
 // Reads every message of `input`, handed over `chunk` bytes at a time.
 std::vector<std::string> read_all(const std::string &input, std::size_t chunk) {
   std::size_t pos = 0;

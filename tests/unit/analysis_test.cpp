@@ -430,4 +430,55 @@ TEST(AnalysisJson, TheAnalysisObjectOnlyWhenAsked) {
   EXPECT_TRUE(a.at("calls").empty());
 }
 
+// A procedure's declaration carries its formals, body scope and frame; a
+// call names its procedure (-1 for none) and spans its arguments.
+TEST(AnalysisJson, ProceduresAndCalls) {
+  const std::string source =
+      "program p;\n"
+      "var x, y: number;\n"
+      "procedure q(a, b);\n"
+      "var k: number;\n"
+      "begin k := a; b := k end;\n"
+      "begin q(x, y); w(x) end.\n";
+  unitc::Result r = analyse(source);
+  unitc::JsonOptions options;
+  options.analysis = true;
+  const auto a = nlohmann::json::parse(unitc::compile_json(r, options)).at("analysis");
+  using J = nlohmann::json;
+  auto span = [](int line, int column, int end_line, int end_column) {
+    return J{{"line", line}, {"column", column}, {"end_line", end_line}, {"end_column", end_column}};
+  };
+  const auto &declarations = a.at("declarations");
+  int q = -1;
+  for (const auto &d : declarations)
+    if (d.at("name") == "q") q = d.at("id");
+  ASSERT_GE(q, 0);
+  const auto &proc = declarations.at(static_cast<std::size_t>(q));
+  EXPECT_EQ(proc.at("kind"), "procedure");
+  EXPECT_EQ(proc.at("entry"), 1);
+  EXPECT_EQ(proc.at("num_args"), 2);
+  EXPECT_EQ(proc.at("local_space"), 1);
+  ASSERT_EQ(proc.at("formals").size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto &formal = declarations.at(proc.at("formals").at(i).get<std::size_t>());
+    EXPECT_EQ(formal.at("name"), i == 0 ? "a" : "b");
+    EXPECT_EQ(formal.at("kind"), "formal");
+    EXPECT_EQ(formal.at("scope"), proc.at("procedure_scope"));
+  }
+  const auto &body = a.at("scopes").at(proc.at("procedure_scope").get<std::size_t>());
+  EXPECT_EQ(body.at("procedure"), q);
+  EXPECT_EQ(body.at("parent"), 0);
+  EXPECT_TRUE(body.at("has_var_part").get<bool>());
+
+  const auto &calls = a.at("calls");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].at("span"), span(6, 7, 6, 14));
+  EXPECT_EQ(calls[0].at("name"), span(6, 7, 6, 8));
+  EXPECT_EQ(calls[0].at("procedure"), q);
+  EXPECT_EQ(calls[0].at("arguments"), (J{span(6, 9, 6, 10), span(6, 12, 6, 13)}));
+  EXPECT_EQ(calls[1].at("name"), span(6, 16, 6, 17));
+  EXPECT_EQ(calls[1].at("procedure"), -1);
+  EXPECT_EQ(calls[1].at("arguments"), (J{span(6, 18, 6, 19)}));
+}
+
 }  // namespace
