@@ -11,6 +11,11 @@
 // left than the block has). A triple that fails gives its steps back, and
 // those of the block's triples after it.
 //
+// What a call needs to know stays in registers: each function takes the
+// steps left, the calls that may still be nested in it and the frame cells
+// still free as parameters, and returns the steps left, or -1 when the run
+// stopped inside it (the stop itself is then in unitc_rt).
+//
 // The C that comes out has no undefined behaviour for any values: sums,
 // differences and products are computed in unsigned arithmetic; a divisor
 // is tested for 0 and for -1 before C divides; indexes are checked before
@@ -160,7 +165,8 @@ bool Translator::translate() {
     const UnitCode &u = units_[k];
     std::string params;
     for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
-    c_ += "static int " + u.function + "(struct unitc_rt *rt" + params + ");\n";
+    c_ += "static i64 " + u.function + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
+          ");\n";
   }
   if (units_.size() > 1) c_ += "\n";
   for (std::size_t k = 1; k < units_.size(); ++k)
@@ -351,13 +357,13 @@ bool Translator::emit_unit(int index) {
   if (u.procedure) {
     what = "procedure " + u.procedure->name + ": triples " + std::to_string(u.first) + " to " +
            std::to_string(u.end) + ", " + std::to_string(u.frame_size) + " cells a call";
-    c_ += "/* " + what + " */\nstatic int " + u.function + "(struct unitc_rt *rt" + params + ")\n{\n";
+    c_ += "/* " + what + " */\n";
   } else {
-    c_ += "/* the main program: triples " + std::to_string(u.first) + " to " + std::to_string(u.end) +
-          " */\nstatic int " + u.function + "(struct unitc_rt *rt)\n{\n";
+    c_ += "/* the main program: triples " + std::to_string(u.first) + " to " + std::to_string(u.end) + " */\n";
   }
+  c_ += "static i64 " + u.function + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
+        ")\n{\n";
   line("i32 *const g = rt->g;");
-  line("i64 b = rt->budget;");
   line("i32 fault, at;");
   if (u.procedure) {
     for (const Symbol &s : u.procedure->frame)
@@ -387,8 +393,8 @@ bool Translator::emit_unit(int index) {
     }
   }
   c_ += "stop:\n";
-  line("rt->fault = fault; rt->triple = at; rt->budget = b;");
-  line("return 1;");
+  line("rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;");
+  line("return -1;");
   c_ += "}\n\n";
   return true;
 }
@@ -451,8 +457,7 @@ bool Translator::emit_item(int t, int back, const std::string &count) {
     case Opcode::call:
       return emit_call(t, back, count);
     case Opcode::ret:
-      line(count + "rt->budget = b;");
-      line("return 0;");
+      line(count + "return b;");
       return true;
     case Opcode::jump:
       if (!lands(target(x.first))) return refuse("a jump lands outside its unit");
@@ -497,6 +502,9 @@ bool Translator::emit_arith(int t, const std::string &stop_back, const std::stri
       line("STOP(FAULT_ZERO, " + stop_back + ";");
     } else if (k == -1) {
       line(v + " = " + (div ? "sub(0, " + a + ")" : std::string("0")) + "; " + count);
+    } else if (!div && k >= 3 && (k & (k - 1)) != 0) {
+      std::uint64_t m = UINT64_MAX / static_cast<std::uint64_t>(k) + 1;
+      line(v + " = rem_by(" + a + ", UINT64_C(" + std::to_string(m) + "), " + b + "); " + count);
     } else {
       line(v + " = " + a + (div ? " / " : " % ") + b + "; " + count);
     }
@@ -561,9 +569,9 @@ bool Translator::emit_call(int t, int back, const std::string &count) {
     return true;
   }
   std::string fs = std::to_string(u.frame_size);
-  line("if (rt->depth >= rt->max_depth) " + stop("FAULT_DEPTH"));
-  line("if (rt->frame_limit - rt->frames < " + fs + ") " + stop("FAULT_CELLS"));
-  line("if ((const char *)__builtin_frame_address(0) < rt->stack_floor) " + stop("FAULT_MEMORY"));
+  line("if (depth_left <= 0) " + stop("FAULT_DEPTH"));
+  line("if (cells_left < " + fs + ") " + stop("FAULT_CELLS"));
+  line("if (stack_here() < rt->stack_floor) " + stop("FAULT_MEMORY"));
   bool memory = u.locals_in_memory && u.local_space > 0;
   if (memory) {
     std::string ls = std::to_string(u.local_space);
@@ -571,9 +579,8 @@ bool Translator::emit_call(int t, int back, const std::string &count) {
   }
   line("{");
   if (memory) line("  i32 *top = rt->top, *end = rt->end; i64 block = rt->block;");
-  line("  " + count + "rt->depth++; rt->frames += " + fs + "; rt->budget = b;");
-  line("  if (" + u.function + "(rt" + args + ")) return 1;");
-  line("  rt->depth--; rt->frames -= " + fs + "; b = rt->budget;");
+  line("  " + count + "b = " + u.function + "(rt, b, depth_left - 1, cells_left - " + fs + args + ");");
+  line("  if (b < 0) return b;");
   if (memory) line("  rt->top = top; rt->end = end; rt->block = block;");
   line("}");
   return true;
@@ -597,9 +604,8 @@ typedef int64_t i64;
 struct unitc_rt {
   i32 *g;              /* the global cells: g[0] is M1 */
   i64 budget;          /* steps left */
-  i64 frames;          /* cells the frames of the active calls take */
-  i64 frame_limit;     /* and the most they may take */
-  i64 depth, max_depth;
+  i64 frame_limit;     /* the cells that the frames of calls may take */
+  i64 depth, max_depth;  /* depth: the calls active where the run stopped */
   i32 *top, *end;      /* free memory for the locals of calls with arrays */
   i64 block;
   int (*grow)(struct unitc_rt *rt, i64 cells);
@@ -623,6 +629,28 @@ static inline i32 mul(i32 x, i32 y) { return (i32)((u32)x * (u32)y); }
 /* y is not 0 */
 static inline i32 quo(i32 x, i32 y) { return y == -1 ? sub(0, x) : x / y; }
 static inline i32 rem(i32 x, i32 y) { return y == -1 ? 0 : x % y; }
+#ifdef __SIZEOF_INT128__
+/* x % d for a constant d >= 3 that is not a power of two, m being 2^64 / d
+   rounded up: the fraction x / d in 64 bits, times d, gives the remainder
+   in two multiplications, a shorter chain than the quotient's. */
+static inline i32 rem_by(i32 x, uint64_t m, i32 d)
+{
+  uint64_t fraction = m * (uint64_t)(i64)x;
+  i32 r = (i32)(uint64_t)(((unsigned __int128)fraction * (uint64_t)d) >> 64);
+  return r - ((d - 1) & -(i32)(x < 0));
+}
+#else
+static inline i32 rem_by(i32 x, uint64_t m, i32 d) { (void)m; return x % d; }
+#endif
+
+/* Where the C stack is: calls stop before it comes down to rt->stack_floor. */
+#if defined(__GNUC__) && defined(__x86_64__)
+static inline const char *stack_here(void) { const char *p; __asm__("mov %%rsp, %0" : "=r"(p)); return p; }
+#elif defined(__GNUC__) && defined(__aarch64__)
+static inline const char *stack_here(void) { const char *p; __asm__("mov %0, sp" : "=r"(p)); return p; }
+#else
+#define stack_here() ((const char *)__builtin_frame_address(0))
+#endif
 
 )";
 }
@@ -632,7 +660,9 @@ Translation translate(const Result &compiled, const std::string &prefix) {
   Translator t(compiled, prefix, out);
   out.ok = t.translate();
   if (out.ok) {
-    out.code += "int " + prefix + "unitc_run(struct unitc_rt *rt)\n{\n  return " + out.entry + "(rt);\n}\n";
+    out.code += "int " + prefix + "unitc_run(struct unitc_rt *rt)\n{\n  i64 b = " + out.entry +
+                "(rt, rt->budget, rt->max_depth, rt->frame_limit);\n  if (b < 0) return 1;\n  rt->budget = b;\n"
+                "  return 0;\n}\n";
     out.entry = prefix + "unitc_run";
   }
   return out;
