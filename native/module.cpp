@@ -14,6 +14,7 @@
 
 #include "build.h"
 #include "translate.h"
+#include "unitc/engine.h"
 #include "unitc/native.h"
 
 namespace unitc {
@@ -33,28 +34,6 @@ constexpr std::size_t STACK_MARGIN = std::size_t{1} << 20;
 constexpr std::size_t STACK_MOST = std::size_t{4} << 30;
 
 using Entry = int (*)(NativeRt *);
-
-std::string unit_text(const Result &compiled, const Symbol &variable) {
-  if (variable.unit == "number") return "";
-  for (const Symbol &s : compiled.globals)
-    if (s.kind == SymbolKind::unit && s.normalized == variable.unit) return s.name;
-  return variable.unit;
-}
-
-void collect(const Result &compiled, const std::int32_t *cells, RunResult &result) {
-  for (const Symbol &s : compiled.globals) {
-    if (s.kind != SymbolKind::variable || s.base < 1) continue;
-    Value v;
-    v.symbol = &s;
-    v.name = s.name;
-    v.unit = unit_text(compiled, s);
-    v.is_array = s.size > 0;
-    v.low = s.low;
-    const std::int32_t *first = cells + (s.base - 1);
-    v.cells.assign(first, first + std::max(s.size, 1));
-    result.globals.push_back(std::move(v));
-  }
-}
 
 std::string plural(std::int64_t n, const char *word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -218,7 +197,7 @@ RunResult NativeModule::Impl::run(std::size_t k, const RunOptions &options) cons
     return out_of_memory("before the run could start: no stack for its calls");
   RunResult result;
   conclude(k, rt, initial, result);
-  collect(compiled, rt.g, result);
+  result.globals = engine::global_values(compiled, rt.g);
   return result;
 }
 

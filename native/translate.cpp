@@ -26,6 +26,8 @@
 #include <climits>
 #include <vector>
 
+#include "unitc/engine.h"
+
 namespace unitc::native {
 namespace {
 
@@ -39,7 +41,7 @@ std::string literal(std::int64_t v) {
   return v == INT32_MIN ? std::string("(-2147483647 - 1)") : std::to_string(v);
 }
 
-bool keeps_value(Opcode op) { return opcode_info(op).yields && op != Opcode::con; }
+using engine::keeps_value;
 bool ends_block(Opcode op) {
   return op == Opcode::ret || op == Opcode::call || opcode_info(op).target_operand() != 0;
 }
@@ -50,22 +52,6 @@ std::string c_name(const std::string &name) {
   for (char ch : name)
     if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) out += ch;
   return out;
-}
-
-// Whether the declared variables can be laid out in 2^31 - 1 cells, each
-// area (the globals, each procedure's frame) counted in 64 bits from the
-// sizes that the compiler kept in 32. A run whose variables cannot is
-// refused by the interpreter, which is left to say so.
-bool area_fits(const std::vector<Symbol> &symbols, bool formals_too) {
-  std::int64_t next = 1;
-  for (const Symbol &s : symbols) {
-    if (s.kind != SymbolKind::variable && !(formals_too && s.kind == SymbolKind::formal)) continue;
-    std::int64_t at = static_cast<std::int32_t>(next) != s.base && s.base > next ? s.base : next;
-    bool array = s.size != 0 || s.low != 0;
-    next = at + (!array ? 1 : s.size > 0 ? s.size : s.size + (std::int64_t{1} << 32));
-    if (next - 1 > CELL_LIMIT) return false;
-  }
-  return true;
 }
 
 struct UnitCode {
@@ -101,11 +87,11 @@ class Translator {
   bool lay_out();
   bool find_units();
   bool check_unit(UnitCode &u, int index);
-  int landing(int t) const {
-    while (t <= end_ && at(t).opcode == Opcode::con) ++t;
-    return t;
+  int landing(int t) const { return engine::landing(r_, t, end_); }
+  static int target(const Operand &o) { return engine::named_triple(o); }
+  engine::Frame frame() const {
+    return unit_->procedure ? engine::Frame{unit_->procedure, unit_->num_args, unit_->local_space} : engine::Frame{};
   }
-  static int target(const Operand &o) { return o.value < 0 && o.value != INT32_MIN ? -o.value : 0; }
   bool lands(int t) const {
     return t >= first_ && t <= end_ && at(landing(t)).opcode != Opcode::cont;
   }
@@ -119,7 +105,6 @@ class Translator {
     const Symbol *symbol = nullptr;
   };
   bool array(const Operand &o, ArrayRef &a) const;
-  bool divisor_constant(const Operand &o, std::int32_t &k) const;
 
   bool emit_unit(int index);
   std::vector<Block> blocks() const;
@@ -178,19 +163,14 @@ bool Translator::translate() {
 }
 
 bool Translator::lay_out() {
-  if (!area_fits(r_.globals, false)) return refuse("the global variables do not fit");
-  for (const Procedure &p : r_.procedures)
-    if (!area_fits(p.frame, true)) return refuse("the variables of " + p.name + " do not fit");
-  std::int64_t cells = 0;
-  for (const Symbol &s : r_.globals) {
-    if (s.kind != SymbolKind::variable || s.base < 1) continue;
-    cells = std::max(cells, std::int64_t{s.base} - 1 + std::max(s.size, 1));
-  }
+  // A run whose variables cannot be laid out is refused by the
+  // interpreter, which is left to say so.
+  std::string why = engine::layout_problem(r_);
+  if (!why.empty()) return refuse(why);
+  std::int64_t cells = engine::global_cells(r_);
   out_.global_cells = cells;
   for (const Symbol &s : r_.globals)
-    if (s.kind == SymbolKind::variable && s.size > 0 && s.base >= 1 &&
-        std::int64_t{s.base} - 1 + s.size <= cells && std::int64_t{s.low} + s.size - 1 <= INT32_MAX)
-      global_arrays_[s.base] = &s;
+    if (s.kind == SymbolKind::variable && s.size > 0 && engine::array_fits(s, cells)) global_arrays_[s.base] = &s;
   for (const Triple &t : r_.code)
     if (t.opcode == Opcode::con) constants_[t.first.value] = true;
   out_.fixed_cells = cells + static_cast<std::int64_t>(constants_.size());
@@ -221,8 +201,7 @@ bool Translator::find_units() {
 
 bool Translator::check_unit(UnitCode &u, int index) {
   if (u.first < 1 || u.first > n_) return refuse("a unit starts outside the code");
-  int t = u.first;
-  while (t <= n_ && at(t).opcode != Opcode::ret) ++t;
+  int t = engine::routine_last(r_, u.first);
   if (t > n_) return refuse("a unit has no RET");
   u.end = t;
   for (int k = u.first; k <= u.end; ++k) {
@@ -245,8 +224,8 @@ bool Translator::check_unit(UnitCode &u, int index) {
 
 bool Translator::value(const Operand &o, std::string &c) const {
   if (o.kind() == OperandKind::global || o.kind() == OperandKind::frame) return cell(o, c);
-  if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return false;
-  int t = -o.value;
+  int t = engine::referenced(r_, o);
+  if (t == 0) return false;
   if (at(t).opcode == Opcode::con) {
     c = literal(at(t).first.value);
     return true;
@@ -257,20 +236,22 @@ bool Translator::value(const Operand &o, std::string &c) const {
 }
 
 bool Translator::cell(const Operand &o, std::string &c) const {
-  if (o.kind() == OperandKind::global) {
-    if (o.value < 1 || o.value > out_.global_cells) return false;
-    c = "g[" + std::to_string(o.value - 1) + "]";
-    return true;
+  std::int32_t index = 0;
+  switch (engine::cell_of(o, out_.global_cells, frame(), index)) {
+    case engine::CellKind::global:
+      c = "g[" + std::to_string(index) + "]";
+      return true;
+    case engine::CellKind::formal:
+      c = "*f" + std::to_string(index + 1);
+      return true;
+    case engine::CellKind::local:
+      c = unit_->locals_in_memory ? "L[" + std::to_string(index - unit_->num_args) + "]"
+                                  : "s" + std::to_string(index + 1);
+      return true;
+    case engine::CellKind::none:
+      break;
   }
-  if (o.kind() != OperandKind::frame || !unit_->procedure || o.value < 1) return false;
-  if (o.value <= unit_->num_args) {
-    c = "*f" + std::to_string(o.value);
-    return true;
-  }
-  if (o.value > unit_->num_args + unit_->local_space) return false;
-  c = unit_->locals_in_memory ? "L[" + std::to_string(o.value - unit_->num_args - 1) + "]"
-                              : "s" + std::to_string(o.value);
-  return true;
+  return false;
 }
 
 bool Translator::address(const Operand &o, std::string &c) const {
@@ -287,25 +268,10 @@ bool Translator::array(const Operand &o, ArrayRef &a) const {
     a.first = "g[" + std::to_string(o.value - 1) + " + k]";
     return true;
   }
-  const UnitCode &u = *unit_;
-  if (o.kind() != OperandKind::frame || !u.procedure) return false;
-  for (const Symbol &s : u.procedure->frame) {
-    if (s.kind == SymbolKind::variable && s.size > 0 && s.base == o.value && s.base > u.num_args &&
-        std::int64_t{s.base} - 1 + s.size <= u.num_args + u.local_space &&
-        std::int64_t{s.low} + s.size - 1 <= INT32_MAX) {
-      a.symbol = &s;
-      a.first = "L[" + std::to_string(s.base - u.num_args - 1) + " + k]";
-      return true;
-    }
-  }
-  return false;
-}
-
-bool Translator::divisor_constant(const Operand &o, std::int32_t &k) const {
-  if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return false;
-  const Triple &x = at(-o.value);
-  if (x.opcode != Opcode::con) return false;
-  k = x.first.value;
+  const Symbol *s = engine::frame_array(o, frame());
+  if (!s) return false;
+  a.symbol = s;
+  a.first = "L[" + std::to_string(s->base - unit_->num_args - 1) + " + k]";
   return true;
 }
 
@@ -344,13 +310,7 @@ bool Translator::emit_unit(int index) {
   unit_ = &u;
   first_ = u.first;
   end_ = u.end;
-  start_.assign(n_ + 2, false);
-  start_[landing(first_)] = true;
-  for (int t = first_; t <= end_; ++t) {
-    const Triple &x = at(t);
-    int to = x.opcode == Opcode::call ? t + 2 : jump_target(x);
-    if (to >= first_ && to <= end_) start_[landing(to)] = true;
-  }
+  start_ = engine::arrivals(r_, first_, end_);
 
   std::string params, what;
   for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
@@ -497,7 +457,7 @@ bool Translator::emit_arith(int t, const std::string &stop_back, const std::stri
   }
   bool div = x.opcode == Opcode::div;
   std::int32_t k = 0;
-  if (divisor_constant(x.second, k)) {
+  if (engine::constant(r_, x.second, k)) {
     if (k == 0) {
       line("STOP(FAULT_ZERO, " + stop_back + ";");
     } else if (k == -1) {

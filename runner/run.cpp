@@ -1,6 +1,7 @@
 // unitc::run(): decodes a compiled program, runs it, and reports how it
 // ended with the final values of the global variables.
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -9,10 +10,10 @@
 #include "dump.h"
 #include "execute.h"
 #include "inspect.h"
-#include "layout.h"
 #include "memory.h"
 #include "outcome.h"
 #include "program.h"
+#include "unitc/engine.h"
 #include "unitc/unitc.h"
 
 namespace unitc {
@@ -30,18 +31,9 @@ std::string unit_name(const Result &compiled, const Symbol &variable) {
 }
 
 void collect_globals(const Result &compiled, const std::vector<std::int32_t> &cells, RunResult &result) {
-  for (const Symbol &s : compiled.globals) {
-    if (s.kind != SymbolKind::variable || s.base < 1) continue;
-    Value v;
-    v.symbol = &s;
-    v.name = s.name;
-    v.unit = unit_name(compiled, s);
-    v.is_array = s.size > 0;
-    v.low = s.low;
-    auto first = cells.begin() + (s.base - 1);
-    v.cells.assign(first, first + std::max(s.size, 1));
-    result.globals.push_back(std::move(v));
-  }
+  std::vector<Value> values = engine::global_values(compiled, cells.data());
+  result.globals.insert(result.globals.end(), std::make_move_iterator(values.begin()),
+                        std::make_move_iterator(values.end()));
 }
 
 namespace {
@@ -114,13 +106,13 @@ std::optional<Program> prepare_run(const Result &compiled, const RunOptions &opt
     result.message = "the program has errors, so it cannot run";
     return std::nullopt;
   }
-  std::string why = layout_problem(compiled);
+  std::string why = engine::layout_problem(compiled);
   if (!why.empty()) {
     refuse(result, std::move(why), false);
     return std::nullopt;
   }
   std::int64_t limit = std::clamp<std::int64_t>(options.max_cells, 0, CELL_INDEX_LIMIT);
-  std::int64_t declared = count_global_cells(compiled);
+  std::int64_t declared = engine::global_cells(compiled);
   if (declared > limit) {
     refuse(result,
            "the program declares " + plural(declared, "cell") + ", more than the limit of " + std::to_string(limit),
@@ -190,6 +182,23 @@ RunResult run_checked(const Result &compiled, const RunOptions &options, std::st
 }
 
 }  // namespace
+
+std::vector<Value> engine::global_values(const Result &compiled, const std::int32_t *cells) {
+  std::vector<Value> values;
+  for (const Symbol &s : compiled.globals) {
+    if (s.kind != SymbolKind::variable || s.base < 1) continue;
+    Value v;
+    v.symbol = &s;
+    v.name = s.name;
+    v.unit = runner::unit_name(compiled, s);
+    v.is_array = s.size > 0;
+    v.low = s.low;
+    const std::int32_t *first = cells + (s.base - 1);
+    v.cells.assign(first, first + std::max(s.size, 1));
+    values.push_back(std::move(v));
+  }
+  return values;
+}
 
 RunResult run(const Result &compiled, const RunOptions &options) {
   std::string stage = "before the run could start";
