@@ -522,9 +522,7 @@ bool Translator::emit_call(int t, int back, const std::string &count) {
   auto stop = [&](const char *fault) { return std::string("STOP(") + fault + ", " + ts + ", " + back_text + ");"; };
   int given = t - first_arg;
   if (given != u.num_args) {
-    auto count_of = [](int k) { return std::to_string(k) + (k == 1 ? " argument" : " arguments"); };
-    out_.messages[t] = u.procedure->name + " takes " + count_of(u.num_args) + " but is called with " +
-                       std::to_string(given);
+    out_.messages[t] = engine::arguments_message(*u.procedure, given);
     line(stop("FAULT_MESSAGE"));
     return true;
   }

@@ -100,4 +100,24 @@ CellKind cell_of(const Operand &o, std::int64_t global_cells, const Frame &frame
 // null.
 const Symbol *frame_array(const Operand &o, const Frame &frame);
 
+// ---- How a run stops, in the words of RunResult::message ----
+
+// "/" or "%" (the opcode `op`) by zero.
+std::string zero_divisor_message(Opcode op);
+// An index outside the array `name`[low .. low + size - 1].
+std::string bounds_message(std::int32_t index, const std::string &name, std::int32_t low, std::uint32_t size);
+// A call with `max_depth` calls active.
+std::string depth_message(std::int64_t max_depth);
+// A call whose frame would take the frames past the cell limit.
+std::string cells_message();
+// No memory for the frame of a call made with `depth` calls active.
+std::string frame_memory_message(std::int64_t depth);
+// A call of `procedure` with `given` arguments, not its number.
+std::string arguments_message(const Procedure &procedure, int given);
+// The step limit, after `steps` steps.
+std::string step_limit_message(std::int64_t steps);
+// A run that ended (or never started) because memory could not be had
+// `while_doing` something ("during the run").
+RunResult out_of_memory(const std::string &while_doing);
+
 }  // namespace unitc::engine
