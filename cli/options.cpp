@@ -121,38 +121,55 @@ bool parse_count(const char *text, const char *name, std::int64_t &to) {
   return true;
 }
 
-// --lsp and --check each make the command a tool of its own: whatever else
-// is asked with them is a usage error, never decided by the order given.
-bool choose_tool_mode(Options &o) {
-  if (o.lsp_given) {
-    if (o.run_given || o.json_given || o.check_given || o.emit_given || o.gnu_diagnostics || o.file != nullptr) {
-      std::fprintf(stderr, "unitc: --lsp takes no file and no other mode (--run, --json, --check, --emit, "
-                   "--diagnostics)\n");
-      return false;
-    }
-    o.mode = Options::Mode::lsp;
-  } else if (o.check_given) {
-    if (o.run_given || o.json_given || o.emit_given) {
-      std::fprintf(stderr, "unitc: --check cannot be combined with --run, --json or --emit\n");
-      return false;
-    }
-    o.mode = Options::Mode::check;
-  }
-  return true;
-}
+// Options that do not go together, each with what is said when they are
+// given so; the first that applies is the usage error. --lsp and --check
+// each make the command a tool of its own: whatever else is asked with
+// them is refused, never decided by the order given.
+struct Conflict {
+  bool (*applies)(const Options &o);
+  const char *message;
+};
 
-// --native goes with --run, and not with --trace or --break, which show the
-// interpreter's steps; --verbose goes with --native; --emit=c stands alone.
-bool check_native_options(const Options &o) {
-  const char *wrong = nullptr;
-  if (o.native && o.mode != Options::Mode::run) wrong = "--native goes with --run";
-  else if (o.native && (o.trace || !o.break_lines.empty()))
-    wrong = "--native cannot be combined with --trace or --break, which the interpreter runs";
-  else if (o.verbose && !o.native) wrong = "--verbose goes with --native";
-  else if (o.emit_given && (o.run_given || o.json_given || o.gnu_diagnostics))
-    wrong = "--emit=c cannot be combined with --run, --json or --diagnostics";
-  if (wrong) std::fprintf(stderr, "unitc: %s\n", wrong);
-  return wrong == nullptr;
+const Conflict conflicts[] = {
+    {[](const Options &o) { return o.mode != Options::Mode::run && (o.trace || o.max_steps_given || o.max_cells_given); },
+     "--trace, --max-steps and --max-cells go with --run"},
+    {[](const Options &o) { return o.mode != Options::Mode::run && !o.break_lines.empty(); },
+     "--break goes with --run"},
+    {[](const Options &o) { return o.mode == Options::Mode::run && o.json_given; },
+     "--json and --run cannot be combined"},
+    // --native goes with --run, and not with --trace or --break, which show
+    // the interpreter's steps; --verbose goes with --native.
+    {[](const Options &o) { return o.native && o.mode != Options::Mode::run; }, "--native goes with --run"},
+    {[](const Options &o) { return o.native && (o.trace || !o.break_lines.empty()); },
+     "--native cannot be combined with --trace or --break, which the interpreter runs"},
+    {[](const Options &o) { return o.verbose && !o.native; }, "--verbose goes with --native"},
+    {[](const Options &o) { return o.emit_given && (o.run_given || o.json_given || o.gnu_diagnostics); },
+     "--emit=c cannot be combined with --run, --json or --diagnostics"},
+    {[](const Options &o) {
+       return o.trace_compile && (o.mode != Options::Mode::listing || o.json_given || o.lsp_given || o.check_given);
+     },
+     "--trace-compile goes with the listing alone (not --run, --json, --check, --emit or --lsp)"},
+    {[](const Options &o) {
+       return o.lsp_given &&
+              (o.run_given || o.json_given || o.check_given || o.emit_given || o.gnu_diagnostics || o.file != nullptr);
+     },
+     "--lsp takes no file and no other mode (--run, --json, --check, --emit, --diagnostics)"},
+    {[](const Options &o) { return o.check_given && (o.run_given || o.json_given || o.emit_given); },
+     "--check cannot be combined with --run, --json or --emit"},
+};
+
+// The mode that the options given together make, or false after saying
+// which of them do not go together.
+bool choose_mode(Options &o) {
+  for (const Conflict &c : conflicts) {
+    if (!c.applies(o)) continue;
+    std::fprintf(stderr, "unitc: %s\n", c.message);
+    return false;
+  }
+  if (o.lsp_given) o.mode = Options::Mode::lsp;
+  else if (o.check_given) o.mode = Options::Mode::check;
+  else if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;
+  return true;
 }
 
 }  // namespace
@@ -218,26 +235,8 @@ Parsed parse_options(int argc, char **argv, Options &o) {
       default: return Parsed::usage_error;
     }
   }
-  if (o.mode != Options::Mode::run && (o.trace || o.max_steps_given || o.max_cells_given)) {
-    std::fprintf(stderr, "unitc: --trace, --max-steps and --max-cells go with --run\n");
-    return Parsed::usage_error;
-  }
-  if (o.mode != Options::Mode::run && !o.break_lines.empty()) {
-    std::fprintf(stderr, "unitc: --break goes with --run\n");
-    return Parsed::usage_error;
-  }
-  if (o.mode == Options::Mode::run && o.json_given) {
-    std::fprintf(stderr, "unitc: --json and --run cannot be combined\n");
-    return Parsed::usage_error;
-  }
-  if (!check_native_options(o)) return Parsed::usage_error;
-  if (o.trace_compile && (o.mode != Options::Mode::listing || o.json_given || o.lsp_given || o.check_given)) {
-    std::fprintf(stderr, "unitc: --trace-compile goes with the listing alone (not --run, --json, --check, --emit or --lsp)\n");
-    return Parsed::usage_error;
-  }
-  if (o.json_given && o.mode == Options::Mode::listing) o.mode = Options::Mode::json;
   if (optind < argc) o.file = argv[optind];
-  if (!choose_tool_mode(o)) return Parsed::usage_error;
+  if (!choose_mode(o)) return Parsed::usage_error;
   // Options ended by "--" end for good.
   if (o.file != nullptr && std::strcmp(argv[optind - 1], "--") != 0) notice_late_options(argc, argv, optind + 1);
   return Parsed::compile;

@@ -88,6 +88,18 @@ YYLTYPE identifier_place(const Scanner &s, size_t length) {
 
 }  // namespace
 
+const char *unitc::symbol_kind_name(SymbolKind k) {
+  switch (k) {
+    case SymbolKind::unit: return "unit";
+    case SymbolKind::constant: return "constant";
+    case SymbolKind::procedure: return "procedure";
+    case SymbolKind::variable: return "variable";
+    case SymbolKind::formal: return "formal";
+    case SymbolKind::none: break;
+  }
+  return "none";
+}
+
 void AnalysisRecorderDelete::operator()(AnalysisRecorder *r) const { delete r; }
 
 void start_analysis(Compilation &c) {

@@ -57,8 +57,7 @@ int unit_for(Compilation &c, const Dimension &d) {
 std::string spelled(const Compilation &c, int base) { return c.symbols.spelling[base]; }
 std::string normalized(const Compilation &c, int base) { return c.symbols.symtab[base].name; }
 
-// A unit as messages name it: as declared, with its definition's product
-// after it; a product without a name as that product.
+// See dims_describe.
 std::string describe(const Compilation &c, int u) {
   if (u >= UNIT_PRODUCTS) return format_dimension(dimension_of(c, u), [&](int b) { return spelled(c, b); });
   if (!is_unit_entry(c, u)) return "an unknown unit";
@@ -153,6 +152,8 @@ void apply_definition(Compilation &c, const PragmaDefinition &def, std::vector<P
 }
 
 }  // namespace
+
+std::string dims_describe(const Compilation &c, int u) { return describe(c, u); }
 
 void start_dimensional(Compilation &c) {
   c.dims.reset(new DimensionalUnits);

@@ -77,5 +77,8 @@ void dims_scope_end(Compilation &c, int size);
 // its base units with exponents, and a unit entry's definition ("" when
 // it has none).
 std::string dims_unit_name(const Compilation &c, int u);
+// A unit as messages name it: as declared, with its definition's product
+// after it; a product without a name as that product.
+std::string dims_describe(const Compilation &c, int u);
 std::vector<unitc::UnitPower> dims_powers(const Compilation &c, int u);
 std::string dims_definition(const Compilation &c, int k);

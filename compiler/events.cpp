@@ -19,21 +19,9 @@ std::string operand_text(const Operand &o) {
 
 std::string symbol_word(int symbol) { return std::string(grammar_symbol_name(symbol)); }
 
-const char *kind_word(SymbolKind k) {
-  switch (k) {
-    case SymbolKind::unit: return "unit";
-    case SymbolKind::constant: return "constant";
-    case SymbolKind::procedure: return "procedure";
-    case SymbolKind::variable: return "variable";
-    case SymbolKind::formal: return "formal";
-    case SymbolKind::none: break;
-  }
-  return "name";
-}
-
 std::string entry_text(const EntryState &e) {
   std::string s = std::to_string(e.index) + " " + std::string(e.name.empty() ? e.normalized : e.name) + " " +
-                  kind_word(e.kind) + (e.nesting == 1 ? " global" : " local");
+                  symbol_kind_name(e.kind) + (e.nesting == 1 ? " global" : " local");
   switch (e.kind) {
     case SymbolKind::procedure:
       s += " first triple " + std::to_string(e.data[0]) + " args " + std::to_string(e.data[1]) + " locals " +
@@ -106,6 +94,7 @@ std::string describe_event(const CompileEvent &e) {
       return "recovery resumes: shift error, state " + std::to_string(e.state) + " to " + std::to_string(e.to);
     case EventKind::put_back: return "put back token " + symbol_word(e.symbol);
     case EventKind::end: return e.value == 0 ? "end: input accepted" : "end: parse abandoned";
+    case EventKind::unit: return "unit " + std::string(e.text);
   }
   return {};
 }

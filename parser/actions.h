@@ -89,6 +89,8 @@ void finish_for(Compilation &c, ForHead head, const YYLTYPE &construct);
 // warning "unmatched units" (at `where`; its detail names both) and give
 // "number".
 int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where);
+// An expression's unit in words, as messages name units.
+std::string unit_words(const Compilation &c, int u);
 // An operator's triple; `op` is the operator, `construct` the whole
 // expression.
 ExprValue translate_arith(Compilation &c, Opcode opcode, ExprValue left, ExprValue right,

@@ -29,6 +29,13 @@ static std::string unit_text(const Compilation &c, int u) {
   return t.spelling[u];
 }
 
+std::string unit_words(const Compilation &c, int u) {
+  if (!c.dims) return unit_text(c, u);
+  if (u == UNIT_LITERAL) return "that its place needs (a literal; a pure number in * and /)";
+  if (u == UNIT_ANY) return "of its argument (a formal parameter)";
+  return dims_describe(c, u);
+}
+
 int check_units(Compilation &c, int u1, int u2, const YYLTYPE &where) {
   if (u1 == 1) u1 = u2;
   else if (u2 == 1) u2 = u1;

@@ -49,22 +49,24 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
 /* Before a token is read: what the parser did since the last point; after:
    the token. */
 template <class State>
-static int read_token(Compilation &c, const State *bottom, const State *top, YYSTYPE *value,
-                      YYLTYPE *where, void *scanner) {
+static int read_token(Compilation &c, const State *bottom, const State *top, const YYSTYPE *values,
+                      YYSTYPE *value, YYLTYPE *where, void *scanner) {
+  watch_values(c, values);
   watch_stack(c, bottom, top);
   watch_before_token(c);
   int code = yylex(value, where, scanner);
   watch_token(c, code, *value, *where);
   return code;
 }
-#define yylex(value, where, scanner) read_token(c, yyss, yyssp, value, where, scanner)
+#define yylex(value, where, scanner) read_token(c, yyss, yyssp, yyvs, value, where, scanner)
 
 /* Where a rule's location is set: before its action (`resuming` false, `n`
    the rule) or, once an error recovery has popped what it pops, before the
    error token is shifted into state `n`. */
 template <class State>
-static void watch_point(Compilation &c, const State *bottom, const State *top, bool resuming, int n,
-                        const YYLTYPE &where, int lookahead) {
+static void watch_point(Compilation &c, const State *bottom, const State *top, const YYSTYPE *values,
+                        bool resuming, int n, const YYLTYPE &where, int lookahead) {
+  watch_values(c, values);
   if (resuming) {
     watch_resume(c, static_cast<size_t>(top - bottom) + 1, n, where, lookahead == YYEMPTY);
   } else {
@@ -73,13 +75,17 @@ static void watch_point(Compilation &c, const State *bottom, const State *top, b
   }
 }
 #define WATCH_POINT(Current, Rhs) \
-  watch_point(c, yyss, yyssp, +(Rhs) == +yyerror_range, yyn, (Current), yychar)
+  watch_point(c, yyss, yyssp, yyvs, +(Rhs) == +yyerror_range, yyn, (Current), yychar)
 #define WATCH_SYNTAX_ERROR(state) watch_syntax_error(c, (state))
 #define WATCH_PUT_BACK(token) watch_put_back(c, (token))
+/* The stacks are about to move: what the watcher still reads of them is
+   read now. */
+#define WATCH_STACKS_MOVE() watch_stacks_move(c, yyvs)
 #else
 #define WATCH_POINT(Current, Rhs) ((void)0)
 #define WATCH_SYNTAX_ERROR(state) ((void)0)
 #define WATCH_PUT_BACK(token) ((void)0)
+#define WATCH_STACKS_MOVE() ((void)0)
 #endif
 
 /* A recovery rule's lookahead put back. */
@@ -106,7 +112,7 @@ static int put_back(Compilation &c, int token) {
 
 /* Grown stacks are allocated through the compilation, which frees them
    even when the compilation stops in the middle of a parse. */
-#define YYMALLOC(size) parser_stack_alloc(c, (size))
+#define YYMALLOC(size) (WATCH_STACKS_MOVE(), parser_stack_alloc(c, (size)))
 #define YYFREE(block) parser_stack_free(c, (block))
 }
 

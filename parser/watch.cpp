@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "parser/actions.h"
+
 
 using unitc::CompileEvent;
 using unitc::EventKind;
@@ -151,6 +153,7 @@ void catch_up_tables(Compilation &c) {
 void catch_up_symbols(Compilation &c) {
   Watch &w = *c.watch;
   const SymbolTable &t = c.symbols;
+  w.unit_words.clear();
   if (t.symsize < w.size) {
     CompileEvent e = event_of(c, EventKind::scope_close);
     e.value = w.size = t.symsize;
@@ -203,11 +206,49 @@ void discarded(Compilation &c) {
   tell(c, e);
 }
 
+// The grammar symbol `expression`, whose reductions tell their unit.
+int expression_symbol() {
+  static const int symbol = [] {
+    for (int s = 0; s < unitc::grammar_symbols(); ++s)
+      if (unitc::grammar_symbol_name(s) == "expression") return s;
+    return -1;
+  }();
+  return symbol;
+}
+
+// Tells the unit of the expression reduced last, once its action has
+// given it a value: at the parser's next point but those inside actions.
+void tell_unit(Compilation &c) {
+  Watch &w = *c.watch;
+  if (!w.value_frame) return;
+  size_t frame = w.value_frame;
+  int u = w.unit_read ? w.unit : w.values[frame].operand.unit;
+  w.value_frame = 0;
+  if (w.unit_words.size() <= static_cast<size_t>(u)) w.unit_words.resize(static_cast<size_t>(u) + 1);
+  std::string &words = w.unit_words[static_cast<size_t>(u)];
+  if (words.empty()) words = unit_words(c, u);
+  CompileEvent e = event_of(c, EventKind::unit);
+  e.value = u;
+  e.text = words;
+  e.span = w.frames[frame].span;
+  tell(c, e);
+}
+
 }  // namespace
+
+void watch_stacks_move(Compilation &c, const YYSTYPE *values) {
+  Watch &w = *c.watch;
+  if (w.value_frame && !w.unit_read) {
+    w.unit = values[w.value_frame].operand.unit;
+    w.unit_read = true;
+  }
+  w.values = nullptr;
+}
 
 void watch_shift(Compilation &c, int to) {
   Watch &w = *c.watch;
   catch_up(c);
+  tell_unit(c);
   CompileEvent e = event_of(c, EventKind::shift);
   e.state = w.top();
   e.to = to;
@@ -220,6 +261,7 @@ void watch_shift(Compilation &c, int to) {
 
 void watch_before_token(Compilation &c) {
   catch_up(c);
+  tell_unit(c);
   discarded(c);
 }
 
@@ -262,6 +304,7 @@ static const std::string &rule_text(Watch &w, int rule, int length) {
 void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct) {
   Watch &w = *c.watch;
   catch_up(c);
+  tell_unit(c);
   int length = unitc::rule_length(rule);
   CompileEvent e = event_of(c, EventKind::reduce);
   e.text = rule_text(w, rule, length);
@@ -274,12 +317,17 @@ void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct) {
   e.span = construct;
   w.push(e.to, construct);
   w.reduced = true;
+  if (e.symbol == expression_symbol()) {
+    w.value_frame = w.depth - 1;
+    w.unit_read = false;
+  }
   tell(c, e);
 }
 
 void watch_syntax_error(Compilation &c, int state) {
   Watch &w = *c.watch;
   catch_up(c);
+  tell_unit(c);
   w.recovering = true;
   CompileEvent e = event_of(c, EventKind::syntax_error);
   e.state = state;
@@ -292,6 +340,7 @@ void watch_syntax_error(Compilation &c, int state) {
 void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_span, bool no_lookahead) {
   Watch &w = *c.watch;
   catch_up(c);
+  tell_unit(c);
   detected(c);
   if (no_lookahead) discarded(c);
   while (w.depth > depth) {
@@ -326,6 +375,9 @@ void watch_put_back(Compilation &c, int token_code) {
 
 void watch_end(Compilation &c, int status) {
   catch_up(c);
+  // The parser's stacks are gone: a unit not read before is not told.
+  if (!c.watch->unit_read) c.watch->value_frame = 0;
+  tell_unit(c);
   CompileEvent e = event_of(c, EventKind::end);
   e.value = status;
   tell(c, e);

@@ -56,6 +56,17 @@ struct Watch {
   bool recovering = false;
   // Each rule's text, made when it is first reduced.
   std::vector<std::string> rules;
+  // An expression reduced whose unit is still to be told: the frame of
+  // its value (0: none), and its unit once read (`unit_read`). The value
+  // stack as of the parser's last point; the parser's stacks move only
+  // when they grow, and the unit is read before they do.
+  size_t value_frame = 0;
+  bool unit_read = false;
+  int unit = 0;
+  const YYSTYPE *values = nullptr;
+  // The words for each unit met, made when first told; forgotten when the
+  // symbol table changes, since they name units by what is in scope.
+  std::vector<std::string> unit_words;
 };
 
 // start_watch, yyparse_watched and watch_end: see compiler/compilation.h.
@@ -80,6 +91,9 @@ void watch_resume(Compilation &c, size_t depth, int to, const YYLTYPE &error_spa
 void watch_put_back(Compilation &c, int token_code);
 // The one point of the actions.
 void watch_symbols_listed(Compilation &c);
+// The parser's value stack at its points, and before its stacks move.
+inline void watch_values(Compilation &c, const YYSTYPE *values) { c.watch->values = values; }
+void watch_stacks_move(Compilation &c, const YYSTYPE *values);
 
 // For the watcher, from the grammar's tables: the grammar symbol of a
 // token code, and the state a reduction by `rule` goes to from `uncovered`.

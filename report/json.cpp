@@ -8,17 +8,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char *kind_name(SymbolKind k) {
-  switch (k) {
-    case SymbolKind::unit: return "unit";
-    case SymbolKind::constant: return "constant";
-    case SymbolKind::procedure: return "procedure";
-    case SymbolKind::variable: return "variable";
-    case SymbolKind::formal: return "formal";
-    case SymbolKind::none: break;
-  }
-  return "none";
-}
+const char *kind_name(SymbolKind k) { return symbol_kind_name(k); }
 
 const char *kind_name(DiagnosticKind k) {
   switch (k) {

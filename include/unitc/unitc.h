@@ -171,6 +171,8 @@ int jump_target(const Triple &triple);
 // ---- Symbols ----
 
 enum class SymbolKind : std::uint8_t { none = 0, unit = 1, constant = 2, procedure = 3, variable = 4, formal = 5 };
+// The kind in words: "unit", "constant", "procedure", "variable", "formal", "none".
+const char *symbol_kind_name(SymbolKind k);
 
 struct Symbol {
   SymbolKind kind = SymbolKind::none;
@@ -456,6 +458,8 @@ enum class EventKind : std::uint8_t {
   resume,          // recovery: the error token shifted, `state` -> `to`
   put_back,        // a recovery rule made `symbol` the lookahead again
   end,             // the parse ended: `value` the parser's status (0 accepted)
+  unit,            // the expression just reduced has unit number `value` (`span` the
+                   // expression); `text` the unit in words, as messages name units
 };
 
 // A symbol-table entry as the compiler holds it.

@@ -11,8 +11,16 @@ import sys
 import tempfile
 import time
 
+from clicheck import Checks
+
 UNITC = sys.argv[1]
-failures = []
+checks = Checks(UNITC)
+failures, check = checks.failures, checks.check
+
+
+def run(args, stdin=b""):
+    return checks.run(args, stdin)
+
 
 # A program with a syntax error the parser recovers from, an error in a
 # declaration and one in an expression, and a warning.
@@ -25,17 +33,6 @@ FAULTY = (b"program 5;\n"
           b"end.\n")
 CLEAN = b"program p;\nvar x : number;\nbegin\n  x := 2 + x\nend.\n"
 WARNED = b"program w;\nvar x : number;\nbegin\n  x = 2\nend.\n"
-
-
-def run(args, stdin=b""):
-    p = subprocess.run([UNITC] + args, input=stdin, capture_output=True)
-    return p.returncode, p.stdout, p.stderr
-
-
-def check(name, got, want):
-    if got != want:
-        failures.append(name)
-        print("FAIL %s:\n  got  %r\n  want %r" % (name, got, want))
 
 
 tmp = tempfile.mkdtemp()

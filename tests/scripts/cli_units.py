@@ -5,13 +5,16 @@ default byte for byte. Usage: cli_units.py UNITC
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
+from clicheck import Checks
+
 UNITC = sys.argv[1]
 EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "derived.u")
-failures = []
+checks = Checks(UNITC)
+failures, check = checks.failures, checks.check
+run = checks.run
 
 # An inverted speed, a product assigned to a length, a length plus a count,
 # and a comparison of a length with a time; a malformed pragma.
@@ -25,17 +28,6 @@ PROGRAM = (b"program p;\n"
            b"  d := d + i;\n"
            b"  if d > t then i := 1\n"
            b"end.\n")
-
-
-def run(args):
-    p = subprocess.run([UNITC] + args, stdin=subprocess.DEVNULL, capture_output=True)
-    return p.returncode, p.stdout, p.stderr
-
-
-def check(name, got, want):
-    if got != want:
-        failures.append(name)
-        print("FAIL %s:\n  got  %r\n  want %r" % (name, got, want))
 
 
 tmp = tempfile.mkdtemp()

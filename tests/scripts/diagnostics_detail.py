@@ -11,12 +11,15 @@ error at the end of the input stands just past the last token, or at the
 """
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
+from clicheck import Checks
+
 UNITC = sys.argv[1]
-failures = []
+checks = Checks(UNITC)
+failures, check = checks.failures, checks.check
+run = checks.run
 
 # (name, source, the GNU lines after "FILE:")
 CASES = [
@@ -106,17 +109,6 @@ CASES = [
 
 # The spans of the JSON for the end of the input: (line, column, end line, end column).
 END_SPANS = {"no final period": (3, 4, 3, 4), "comment left open": (3, 5, 3, 7), "empty": (1, 1, 1, 1)}
-
-
-def run(args):
-    p = subprocess.run([UNITC] + args, stdin=subprocess.DEVNULL, capture_output=True)
-    return p.returncode, p.stdout, p.stderr
-
-
-def check(name, got, want):
-    if got != want:
-        failures.append(name)
-        print("FAIL %s:\n  got  %r\n  want %r" % (name, got, want))
 
 
 tmp = tempfile.mkdtemp()

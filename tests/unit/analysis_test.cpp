@@ -38,18 +38,6 @@ std::string text_at(const std::string &source, const Span &s) {
   return source.substr(offset(s.begin), offset(s.end) - offset(s.begin));
 }
 
-const char *kind_text(unitc::SymbolKind k) {
-  switch (k) {
-    case unitc::SymbolKind::unit: return "unit";
-    case unitc::SymbolKind::constant: return "constant";
-    case unitc::SymbolKind::procedure: return "procedure";
-    case unitc::SymbolKind::variable: return "variable";
-    case unitc::SymbolKind::formal: return "formal";
-    case unitc::SymbolKind::none: break;
-  }
-  return "none";
-}
-
 // "x@3:5 declares", "X@7:7 -> x@3:5" (the declaration's name and place),
 // "z@9:3 -> undefined".
 std::vector<std::string> occurrences_text(const Analysis &a) {
@@ -175,7 +163,7 @@ TEST(AnalysisNames, EachOccurrenceDenotesWhatTheLookupFound) {
 // "variable t m (scope 0 at 4:5) base 3 size 4 low 2".
 std::string declaration_text(const unitc::Declaration &d) {
   std::ostringstream o;
-  o << kind_text(d.kind) << ' ' << d.name << ' ' << d.normalized << ' ' << d.unit << " (scope "
+  o << unitc::symbol_kind_name(d.kind) << ' ' << d.name << ' ' << d.normalized << ' ' << d.unit << " (scope "
     << d.scope << " at " << at(d.span.begin) << ')';
   switch (d.kind) {
     case unitc::SymbolKind::constant: o << " value " << d.value; break;

@@ -39,6 +39,7 @@ struct Replay final : unitc::CompileObserver {
   size_t listed = 0;
   bool ended = false;
   int status = -1;
+  bool unit_due = false;
 
   void fault(const CompileEvent &e, const std::string &what) {
     faults.push_back(unitc::describe_event(e) + ": " + what);
@@ -48,6 +49,12 @@ struct Replay final : unitc::CompileObserver {
     if (ended) fault(e, "after the end");
     if (e.listed < listed) fault(e, "the listing shrank");
     listed = e.listed;
+    // Each expression reduced tells its unit once its action is done,
+    // before the parser's next move.
+    if (unit_due && unitc::is_parser_event(e.kind)) fault(e, "the expression before it told no unit");
+    if (e.kind == EventKind::unit && !unit_due) fault(e, "a unit told with no expression reduced");
+    if (unitc::is_parser_event(e.kind) || e.kind == EventKind::unit) unit_due = false;
+    if (e.kind == EventKind::reduce && unitc::grammar_symbol_name(e.symbol) == "expression") unit_due = true;
     switch (e.kind) {
       case EventKind::token: break;
       case EventKind::shift:
@@ -316,3 +323,29 @@ TEST(CompileEvents, ReplayGivesGeneratedProgramsTablesAndDiagnostics) {
 }
 
 }  // namespace
+
+// Nested parentheses deep enough that the parser's stacks move while
+// expressions wait to tell their units: every unit is still told, and it
+// is the unit the expression has.
+TEST(CompileEvents, UnitsToldWhileTheParserStacksGrow) {
+  for (int depth : {150, 199, 200, 201, 450, 1000}) {
+    std::string source = "program p;\nunits m;\nvar d : m;\nbegin\n  d := ";
+    for (int k = 0; k < depth; ++k) source += "(d + ";
+    source += "d";
+    for (int k = 0; k < depth; ++k) source += ")";
+    source += "\nend.\n";
+    EXPECT_EQ(check_replay(source), "") << "depth " << depth;
+    struct Units final : unitc::CompileObserver {
+      std::vector<std::string> told;
+      void event(const CompileEvent &e) override {
+        if (e.kind == EventKind::unit) told.emplace_back(e.text);
+      }
+    } units;
+    unitc::CompileOptions options;
+    options.observer = &units;
+    unitc::compile(unitc::Source::bytes(source), unitc::ListingSink::none(), options);
+    // The innermost d, then for each level: d, the sum, the parenthesis.
+    ASSERT_EQ(units.told.size(), static_cast<size_t>(3 * depth + 1)) << "depth " << depth;
+    for (const std::string &u : units.told) ASSERT_EQ(u, "m") << "depth " << depth;
+  }
+}

@@ -292,7 +292,7 @@ async function listingText(page) {
 
 // Runs with the Run button (or Ctrl+Enter in the editor) and waits for the
 // result; returns the run view's output text and headline.
-async function runProgram(page, { keyboard = false, steps = '10000000' } = {}) {
+async function runProgram(page, { keyboard = false, steps = '10000000', timeout = WAIT_MS } = {}) {
   await page.fill('#steps', steps);
   // An earlier run's result must not pass for this one's.
   await page.$eval('#view-run', (view) => view.replaceChildren());
@@ -302,7 +302,7 @@ async function runProgram(page, { keyboard = false, steps = '10000000' } = {}) {
   } else {
     await page.click('#run');
   }
-  await page.waitForSelector('#view-run .run-headline:not(.running)', { timeout: WAIT_MS });
+  await page.waitForSelector('#view-run .run-headline:not(.running)', { timeout });
   return page.$eval('#view-run', (view) => ({
     headline: view.querySelector('.run-headline').textContent,
     output: view.querySelector('.run-output')?.textContent ?? null,
@@ -629,7 +629,9 @@ async function checkLargeProgram(browser, url, examples) {
 async function checkDyingWorker(page) {
   await check('a run that exhausts the memory is reported, and Run works again', async () => {
     await load(page, PROGRAMS.exhausting);
-    await runProgram(page);
+    // Growing the worker's memory to its limit takes long on a busy
+    // machine; what is checked is the outcome.
+    await runProgram(page, { timeout: 4 * WAIT_MS });
     const said = await page.$eval('#view-run', (view) => view.textContent);
     expect(/memory/i.test(said), `the run view says: ${said}`);
     expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the failure');

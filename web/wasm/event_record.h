@@ -14,6 +14,7 @@
 //   pop             state, symbol, span, listed
 //   discard, put_back  symbol, span, listed
 //   resume          state, to, span, listed
+//   unit            value, words, span, listed
 // A span is four numbers: line, column, end line, end column. Names and
 // messages are numbers of texts kept beside the array. A reduction's symbol
 // and length, and a shift's symbol, follow from the grammar's tables.
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "unitc/unitc.h"
@@ -81,6 +83,7 @@ struct EventRecord final : unitc::CompileObserver {
       case EventKind::discard:
       case EventKind::put_back: put(e.symbol); span(e.span); break;
       case EventKind::resume: put(e.state); put(e.to); span(e.span); break;
+      case EventKind::unit: put(e.value); put(unit_words(e.text)); span(e.span); break;
     }
     put(static_cast<std::int32_t>(e.listed));
     used = static_cast<std::size_t>(at_ - fields.get());
@@ -98,6 +101,13 @@ struct EventRecord final : unitc::CompileObserver {
   void put(std::int32_t v) { *at_++ = v; }
   void span(const unitc::Span &s) {
     put(s.begin.line); put(s.begin.column); put(s.end.line); put(s.end.column);
+  }
+  // The words of the units told, each kept once.
+  std::unordered_map<std::string, std::int32_t> unit_texts_;
+  std::int32_t unit_words(std::string_view words) {
+    auto [at, added] = unit_texts_.try_emplace(std::string(words), 0);
+    if (added) at->second = text(at->first);
+    return at->second;
   }
   std::int32_t text(std::string s) {
     texts.push_back(std::move(s));

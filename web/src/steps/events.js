@@ -4,7 +4,7 @@
 
 export const KINDS = ['token', 'shift', 'reduce', 'emit', 'patch', 'enter', 'complete', 'scope_open',
   'scope_close', 'symbols_listed', 'diagnostic', 'syntax_error', 'pop', 'discard', 'resume', 'put_back',
-  'end'];
+  'end', 'unit'];
 const K = Object.fromEntries(KINDS.map((name, k) => [name, k]));
 export { K as KIND };
 
@@ -27,6 +27,7 @@ const LAYOUT = {
   discard: ['symbol', 'span'],
   put_back: ['symbol', 'span'],
   resume: ['state', 'to', 'span'],
+  unit: ['value', 'words', 'span'],
 };
 const LENGTH = KINDS.map((name) => 2 + LAYOUT[name].reduce((n, f) => n + (f === 'span' ? 4 : 1), 0));
 
@@ -75,6 +76,7 @@ export class EventLog {
         data: [e.data0, e.data1, e.data2], name, normalized };
     }
     if (kind === 'diagnostic') e.message = this.doc.texts[e.message];
+    if (kind === 'unit') e.words = this.doc.texts[e.words];
     return e;
   }
 

@@ -18,6 +18,8 @@ const PARSER_KINDS = new Set([KIND.token, KIND.shift, KIND.reduce, KIND.syntax_e
 const STACK_SHOWN = 40;
 // The end of the listing shown, in characters.
 const LISTING_TAIL = 4000;
+// The triples of the code table drawn at most.
+const CODE_SHOWN = 200;
 
 function operandText(o) {
   return `${o.prefix && o.prefix !== 32 ? String.fromCharCode(o.prefix) : ''}${o.value}`;
@@ -42,6 +44,25 @@ function union(spans) {
   return { line: first.line, column: first.column, end_line: last.end_line, end_column: last.end_column };
 }
 
+// The row kept under `key` when what it shows (`shows`, compared item by
+// item) has not changed, else a new one from `make`: a step redraws only
+// the rows that it changed.
+function reused(cache, key, shows, make) {
+  const kept = cache.get(key);
+  if (kept && kept.shows.length === shows.length && kept.shows.every((v, k) => v === shows[k])) return kept.row;
+  const row = make();
+  cache.set(key, { shows, row });
+  return row;
+}
+
+// Makes `rows` the children of `parent`, touching the document only where
+// they differ.
+function sync(parent, rows) {
+  const now = parent.children;
+  if (now.length === rows.length && rows.every((r, k) => now[k] === r)) return;
+  parent.replaceChildren(...rows);
+}
+
 export class CompileSteps {
   // `host`: the playground (its compiler, editor and tabs).
   constructor(host, panel) {
@@ -64,6 +85,9 @@ export class CompileSteps {
     this.replay = new Replay(this.log);
     this.position = -1;
     this.history = [];
+    this.symbolHead = null;
+    this.codeRows = null;
+    this.listed = -1;
     this.build();
     this.step('token');
   }
@@ -160,13 +184,22 @@ export class CompileSteps {
     this.showRecovery(state);
     this.showSymbols(state);
     this.showCode(state);
-    const listed = log.doc.listing.slice(0, state.listed);
-    this.listing.textContent = listed.length > LISTING_TAIL ? `…${listed.slice(-LISTING_TAIL)}` : listed;
-    this.listing.scrollTop = this.listing.scrollHeight;
+    this.showListing(state.listed);
     const token = state.token >= 0 ? log.get(state.token).span : null;
     const marked = state.recovery
       ? union([...state.recovery.popped.map((f) => f.span), ...state.recovery.skipped.map((t) => t.span), token]) : token;
     this.host.editor.showLinked(marked);
+  }
+
+  // The end of the listing as far as written, scrolled to its last line
+  // once the page is next drawn (reading its height now would make the
+  // browser lay the page out twice per step).
+  showListing(listed) {
+    if (listed === this.listed) return;
+    this.listed = listed;
+    const text = this.log.doc.listing;
+    this.listing.textContent = listed > LISTING_TAIL ? `…${text.slice(listed - LISTING_TAIL, listed)}` : text.slice(0, listed);
+    requestAnimationFrame(() => { this.listing.scrollTop = this.listing.scrollHeight; });
   }
 
   showStack(state) {
@@ -214,37 +247,62 @@ export class CompileSteps {
   }
 
   showSymbols(state) {
-    const rows = [el('tr', {}, ...['#', 'name', 'kind', 'level', 'unit', ''].map((t) => el('th', { text: t })))];
+    if (!this.symbolHead) {
+      this.symbolHead = el('tr', {}, ...['#', 'name', 'kind', 'level', 'unit', ''].map((t) => el('th', { text: t })));
+      this.symbolRows = new Map();
+    }
+    const rows = [this.symbolHead];
     for (let k = 1; k <= state.size; ++k) {
       const e = state.entries[k];
       if (!e) continue;
-      const kind = KIND_NAMES[e.kind] ?? '';
-      const unit = state.entries[e.unit]?.normalized ?? '';
-      const detail = kind === 'procedure' ? `first triple ${e.data[0]}, ${e.data[1]} formals, ${e.data[2]} locals`
-        : kind === 'constant' ? `= ${e.data[0]}`
-          : kind === 'unit' ? '' : `cell ${e.data[0]}${e.data[1] ? `, ${e.data[1]} cells from ${e.data[2]}` : ''}`;
-      rows.push(el('tr', { class: k === state.newestEntry ? 'steps-newest' : undefined },
-        el('td', { text: String(k) }), el('td', { text: e.name || e.normalized }), el('td', { text: kind }),
-        el('td', { text: e.nesting === 1 ? 'global' : 'local' }), el('td', { text: kind === 'procedure' ? '' : unit }),
-        el('td', { text: detail })));
+      const unit = e.kind === 3 ? '' : state.entries[e.unit]?.normalized ?? '';
+      rows.push(reused(this.symbolRows, k, [e, unit, k === state.newestEntry], () => this.symbolRow(e, unit, k === state.newestEntry)));
     }
-    fill(this.symbols, ...rows);
+    sync(this.symbols, rows);
   }
 
+  symbolRow(e, unit, newest) {
+    const kind = KIND_NAMES[e.kind] ?? '';
+    const detail = kind === 'procedure' ? `first triple ${e.data[0]}, ${e.data[1]} formals, ${e.data[2]} locals`
+      : kind === 'constant' ? `= ${e.data[0]}`
+        : kind === 'unit' ? '' : `cell ${e.data[0]}${e.data[1] ? `, ${e.data[1]} cells from ${e.data[2]}` : ''}`;
+    return el('tr', { class: newest ? 'steps-newest' : undefined },
+      el('td', { text: String(e.index) }), el('td', { text: e.name || e.normalized }), el('td', { text: kind }),
+      el('td', { text: e.nesting === 1 ? 'global' : 'local' }), el('td', { text: unit }), el('td', { text: detail }));
+  }
+
+  // The code so far: a window of CODE_SHOWN triples that holds the newest
+  // one, the triples before and after it summed up, and the jumps still
+  // open outside it named, so that a step costs the same at any size.
   showCode(state) {
+    if (!this.codeRows) this.codeRows = new Map();
+    const last = state.code.length - 1;
+    const newest = state.newestTriple || last;
+    let first = Math.max(1, last - CODE_SHOWN + 1);
+    if (newest < first) first = Math.max(1, newest - (CODE_SHOWN >> 1));
+    const end = Math.min(last, first + CODE_SHOWN - 1);
     const rows = [];
-    for (let t = 1; t < state.code.length; ++t) {
+    const openOutside = (from, to) => [...state.open].filter((t) => t >= from && t <= to).sort((a, b) => a - b);
+    const summary = (count, open) => el('tr', { class: 'steps-more' }, el('td', { colspan: 5,
+      text: `${count} more triple${count === 1 ? '' : 's'}${open.length ? `; jumps still open: ${open.join(', ')}` : ''}` }));
+    if (first > 1) rows.push(summary(first - 1, openOutside(1, first - 1)));
+    for (let t = first; t <= end; ++t) {
       const c = state.code[t];
       if (!c) continue;
       const open = state.open.has(t);
-      const jumpOperand = c.opcode === 'JUMP' ? 'first' : 'second';
-      const operand = (which) => (open && which === jumpOperand ? '?' : operandText(c[which]));
-      rows.push(el('tr', { class: [t === state.newestTriple ? 'steps-newest' : '', open ? 'steps-open' : ''].join(' ').trim() || undefined,
-        title: open ? 'a jump whose target is not known yet' : undefined },
-      el('td', { text: String(t) }), el('td', { text: c.opcode }), el('td', { text: operand('first') }),
-      el('td', { text: operand('second') }), el('td', { class: 'soft', text: open ? 'open jump' : c.patched ? 'patched' : '' })));
+      rows.push(reused(this.codeRows, t, [c, open, t === state.newestTriple], () => this.codeRow(t, c, open, t === state.newestTriple)));
     }
-    fill(this.code, ...(rows.length ? rows : [el('tr', {}, el('td', { class: 'soft', text: 'no triple yet' }))]));
+    if (end < last) rows.push(summary(last - end, openOutside(end + 1, last)));
+    sync(this.code, rows.length ? rows : [el('tr', {}, el('td', { class: 'soft', text: 'no triple yet' }))]);
+  }
+
+  codeRow(t, c, open, newest) {
+    const jumpOperand = c.opcode === 'JUMP' ? 'first' : 'second';
+    const operand = (which) => (open && which === jumpOperand ? '?' : operandText(c[which]));
+    return el('tr', { class: [newest ? 'steps-newest' : '', open ? 'steps-open' : ''].join(' ').trim() || undefined,
+      title: open ? 'a jump whose target is not known yet' : undefined },
+    el('td', { text: String(t) }), el('td', { text: c.opcode }), el('td', { text: operand('first') }),
+    el('td', { text: operand('second') }), el('td', { class: 'soft', text: open ? 'open jump' : c.patched ? 'patched' : '' }));
   }
 
   spanText(span) {
@@ -274,6 +332,7 @@ export class CompileSteps {
       case 'resume': return `recovery resumes: shift error into state ${e.to}`;
       case 'put_back': return `a recovery rule puts ${sym(e.symbol)} back as the next token`;
       case 'end': return e.value === 0 ? 'the end: the program is accepted' : 'the end: the parser gave up';
+      case 'unit': return `the expression's unit: ${e.words}`;
       default: return e.kind;
     }
   }
