@@ -135,12 +135,15 @@ bool Debugger::Run::run_to_patch() {
   runner::Machine &m = *machine;
   if (options.trace) {
     // Traced, every triple runs alone, so that each has its line.
-    while (!patched.count(m.pc))
+    while (!patched.count(m.pc) && !slice_reached())
       if (!step()) return false;
     return true;
   }
   std::int64_t budget = std::numeric_limits<std::int64_t>::max();
   if (options.max_steps > 0) budget = options.max_steps - steps;
+  // A slice that ends before the step limit ends with a pause, not the run.
+  const bool sliced = slice_end >= 0 && slice_end - steps < budget;
+  if (sliced) budget = slice_end - steps;
   m.budget = budget;
   runner::Stop stop = runner::execute(m);
   std::int64_t ran = budget - m.budget;
@@ -152,6 +155,7 @@ bool Debugger::Run::run_to_patch() {
     seen.assign(m.depth + 1, {});
   }
   if (stop.fault == Fault::fail && patched.count(m.pc)) return true;
+  if (stop.fault == Fault::step_limit && sliced) return true;
   end(stop.fault, *stop.at);
   return false;
 }
@@ -193,6 +197,9 @@ Debugger::Run::Halt Debugger::Run::run_until_stop() {
     if (patched.count(m.pc)) {
       if (moved && breaks_here()) return Halt::breakpoint;
       if (moved && m.pc == until_pc && m.depth == until_depth) return Halt::until;
+    }
+    if (moved && slice_reached()) return Halt::slice;
+    if (patched.count(m.pc)) {
       // A watched call stops right after it, at the procedure's entry.
       const bool entering = enters_watched(instr_at(m.pc));
       if (!step()) return Halt::ended;
@@ -275,10 +282,15 @@ const DebugState &Debugger::step_out() {
   return r.state;
 }
 
-const DebugState &Debugger::resume() {
+const DebugState &Debugger::resume() { return resume_for(0); }
+
+const DebugState &Debugger::resume_for(std::int64_t steps) {
   Run &r = *run_;
   if (r.ended) return r.state;
-  if (r.run_until_stop() != Run::Halt::ended) r.describe(Reason::breakpoint);
+  r.slice_end = steps > 0 ? r.steps + steps : -1;
+  Run::Halt halt = r.run_until_stop();
+  r.slice_end = -1;
+  if (halt != Run::Halt::ended) r.describe(halt == Run::Halt::slice ? Reason::step : Reason::breakpoint);
   return r.state;
 }
 

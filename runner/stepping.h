@@ -45,6 +45,9 @@ struct Debugger::Run {
   // line: (return pc, depth). Coming back there continues the line; it is
   // no arrival.
   std::set<std::pair<std::int32_t, std::size_t>> returns_within_line;
+  // The step count at which a continue in slices pauses (-1: none).
+  std::int64_t slice_end = -1;
+  bool slice_reached() const { return slice_end >= 0 && steps >= slice_end; }
   // A pc where a step out or over waits for the call stack to come back to
   // `until_depth` (-1: none).
   std::int32_t until_pc = -1;
@@ -67,10 +70,11 @@ struct Debugger::Run {
 
   // Runs one triple; false when the run has ended.
   bool step();
-  // Runs at full speed until the run ends (false) or reaches a patched pc.
+  // Runs at full speed until the run ends (false), reaches a patched pc or
+  // the end of a slice.
   bool run_to_patch();
   // Runs on until a breakpoint or the `until` point stops it, or the run ends.
-  enum class Halt { ended, breakpoint, until };
+  enum class Halt { ended, breakpoint, until, slice };
   Halt run_until_stop();
   // Whether the triple about to run ends a line step that ran `from` last.
   bool ends_line(int from) const;

@@ -24,7 +24,7 @@ function isExecutableFile(file) {
 function findServer(setting, { pathVariable = process.env.PATH || '', places = usualPlaces() } = {}) {
   const given = (setting || '').trim();
   if (given !== '' && given !== 'unitc') return { command: given, looked: [] };
-  const onPath = pathVariable.split(path.delimiter).filter((d) => d !== '');
+  const onPath = [...new Set(pathVariable.split(path.delimiter).filter((d) => d !== ''))];
   const looked = [...onPath, ...places.filter((d) => !onPath.includes(d))];
   for (const dir of looked) {
     const file = path.join(dir, 'unitc');

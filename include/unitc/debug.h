@@ -136,6 +136,12 @@ class Debugger {
   const DebugState &step_out();
   // On at full speed to a breakpoint or to the end.
   const DebugState &resume();
+
+  // ---- Continuing a slice at a time ----
+  // As resume(), but it also returns once `steps` more triples have run
+  // (reason step), so that a caller can show the progress of a long run
+  // and stop it between slices; `steps` 0 or less: no slice, as resume().
+  const DebugState &resume_for(std::int64_t steps);
   // Ends the run where it stands.
   const DebugState &stop();
 

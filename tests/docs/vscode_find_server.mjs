@@ -31,6 +31,7 @@ const cases = [
   ['not on the PATH: the usual places, such as ~/.local/bin', '', emptyOnPath, [emptyPlace, localBin], path.join(localBin, 'unitc')],
   ['a file that cannot be run is passed over', '', notExecutable, [emptyPlace], null],
   ['found nowhere', undefined, '', [emptyPlace], null],
+  ['found nowhere, a folder twice on the PATH', '', `${emptyOnPath}:${emptyOnPath}`, [emptyPlace], null],
 ];
 let failures = 0;
 for (const [why, setting, pathVariable, places, expected] of cases) {
@@ -42,9 +43,9 @@ for (const [why, setting, pathVariable, places, expected] of cases) {
   if (command === null) {
     const message = notFoundMessage(looked);
     for (const d of [...pathVariable.split(':').filter(Boolean), ...places])
-      if (!message.includes(d)) {
+      if (message.split(d).length !== 2) {
         failures++;
-        console.log(`FAIL ${why}: the message does not name ${d}: ${message}`);
+        console.log(`FAIL ${why}: the message does not name ${d} once: ${message}`);
       }
   }
 }

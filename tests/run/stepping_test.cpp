@@ -179,6 +179,60 @@ TEST(Stepping, EveryWayOfMovingEndsAsTheRunEnds) {
   }
 }
 
+// ---- Continuing a slice at a time ----
+
+TEST(Stepping, ContinuingInSlicesPausesAfterEachSliceAndEndsAsTheRunEnds) {
+  // 37 is the step limit's own count: the limit, not a pause, ends the run.
+  for (const Program &prog : programs()) {
+    unitc::Result compiled = runtest::compile(prog.source);
+    unitc::RunResult run = unitc::run(compiled, prog.options);
+    for (std::int64_t slice : {1, 3, 37}) {
+      SCOPED_TRACE(std::string(prog.why) + ", slices of " + std::to_string(slice));
+      unitc::Debugger d(compiled, prog.options);
+      for (int k = 0; k < 100000 && !d.ended(); ++k) {
+        const unitc::DebugState &s = d.resume_for(slice);
+        if (d.ended()) break;
+        EXPECT_EQ(s.reason, Reason::step);
+        EXPECT_EQ(s.steps, (k + 1) * slice);
+      }
+      expect_same_end(d, run);
+    }
+  }
+}
+
+TEST(Stepping, SlicesStopAtTheBreakpointsThatResumeStopsAt) {
+  unitc::Result compiled = runtest::compile(recursion);
+  auto stops = [&](std::int64_t slice) {
+    unitc::Debugger d(compiled);
+    d.break_at_line(13);
+    d.break_at_line(7);
+    std::vector<std::pair<int, std::int64_t>> found;
+    while (!d.ended()) {
+      const unitc::DebugState &s = d.resume_for(slice);
+      if (s.reason == Reason::breakpoint) found.emplace_back(s.line, s.steps);
+    }
+    return found;
+  };
+  std::vector<std::pair<int, std::int64_t>> whole = stops(0);
+  ASSERT_EQ(whole.size(), 9u);  // line 7 in each of the five calls, line 13 on four returns
+  for (std::int64_t slice : {1, 2, 5}) EXPECT_EQ(stops(slice), whole) << "slices of " << slice;
+}
+
+TEST(Stepping, StopBetweenSlicesSaysWhereTheRunIs) {
+  unitc::Result compiled = runtest::compile("program e; var i : number;\nbegin\nwhile 0 < 1 do\ni := i + 1\nend.");
+  unitc::Debugger d(compiled);
+  EXPECT_EQ(d.resume_for(1000).reason, Reason::step);
+  const unitc::DebugState &s = d.resume_for(1000);
+  EXPECT_EQ(s.steps, 2000);
+  const std::int32_t i = s.globals[0].cells[0];
+  EXPECT_GT(i, 100);
+  EXPECT_TRUE(s.line == 3 || s.line == 4);
+  const unitc::DebugState &stopped = d.stop();
+  EXPECT_EQ(stopped.reason, Reason::stopped);
+  EXPECT_EQ(stopped.steps, 2000);
+  EXPECT_EQ(stopped.globals[0].cells[0], i);
+}
+
 TEST(Stepping, TracedStepsGiveTheTraceLines) {
   // With a trace in the options, every triple run is traced, also at the
   // speed of resume and across a breakpoint.

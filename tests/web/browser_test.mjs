@@ -84,7 +84,9 @@ begin
   x := 1 (* </pre><b>bold</b> *)
 end.
 `,
-  // Asks for more memory than the WebAssembly instance can have.
+  // An array of 30 000 000 elements: the instance ran out of memory while it
+  // wrote them all into the run's document, before long arrays were
+  // summarised and handed over as they are.
   exhausting: `program hog;
 var a : array [1..30000000] of number;
 begin
@@ -624,20 +626,20 @@ async function checkLargeProgram(browser, url, examples) {
   }
 }
 
-// A run that exhausts the worker's memory kills its instance: the page
-// says so, and the next run works.
+// A run whose values once exhausted the worker's memory: it finishes, and
+// the next run works.
 async function checkDyingWorker(page) {
-  await check('a run that exhausts the memory is reported, and Run works again', async () => {
+  await check('a run with an array of 30 000 000 elements finishes with its values summarised, and Run works again', async () => {
     await load(page, PROGRAMS.exhausting);
-    // Growing the worker's memory to its limit takes long on a busy
-    // machine; what is checked is the outcome.
-    await runProgram(page, { timeout: 4 * WAIT_MS });
-    const said = await page.$eval('#view-run', (view) => view.textContent);
-    expect(/memory/i.test(said), `the run view says: ${said}`);
-    expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the failure');
+    // A run of that size takes long on a busy machine; what is checked is
+    // the outcome.
+    const run = await runProgram(page, { timeout: 4 * WAIT_MS });
+    expect(/finished/i.test(run.headline) && run.output.length < 10000 && run.output.startsWith('a[1..30000000] = 1 0 0'),
+      `the run view says: ${run.headline} ${run.output.slice(0, 200)}`);
+    expect(!(await page.isEnabled('#stop')), 'Stop is still enabled after the run');
     await load(page, PROGRAMS.linking);
     const next = await runProgram(page);
-    expect(/finished/i.test(next.headline), `the run after the failure: ${next.headline}`);
+    expect(/finished/i.test(next.headline), `the run after it: ${next.headline}`);
   });
 }
 
@@ -1139,7 +1141,7 @@ function replayGlobals(trace, count) {
 async function debugState(page) {
   return page.$eval('#view-debug', (view) => ({
     headline: view.querySelector('.debug-headline')?.textContent ?? '',
-    lastStep: view.querySelector('.debug-last-step')?.textContent ?? '',
+    lastStep: view.querySelector('.debug-last-step')?.textContent.trim() ?? '',
     output: view.querySelector('.run-output')?.textContent ?? null,
     rows: [...view.querySelectorAll('tr[data-key]')].map((tr) => ({
       key: tr.dataset.key, cell: tr.dataset.cell ?? null, value: tr.querySelector('.value').textContent,
@@ -1382,6 +1384,378 @@ async function checkDebugTabs(page) {
   });
 }
 
+// ---- The debugger's views, its progress, large arrays, and the page ----
+
+const DEBUG_PROGRAMS = {
+  // The loop's test is the first line that runs.
+  loopFirst: `program first;
+var i : number;
+begin
+  while i < 3 do
+    i := i + 1
+end.
+`,
+  // Line 3 (begin) has no code: a breakpoint there takes effect on line 4.
+  noCode: `program moved;
+var a : number;
+begin
+  a := 1;
+  a := a + 1
+end.
+`,
+};
+
+// An array of `size` elements written near both ends.
+function bigArrayProgram(size) {
+  return `program big;
+var a : array [1..${size}] of number; i : number;
+begin
+  i := 1;
+  a[2] := 7;
+  i := 2;
+  a[${size}] := 9
+end.
+`;
+}
+
+// The WCAG contrast ratio of two CSS colours "rgb(r, g, b)".
+function contrast(fg, bg) {
+  const luminance = (css) => {
+    const [r, g, b] = css.match(/[\d.]+/g).slice(0, 3).map(Number).map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [hi, lo] = [luminance(fg), luminance(bg)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// The text colour of the first element matching `selector` and the colour
+// of the first opaque background behind it.
+async function colours(page, selector) {
+  return page.$eval(selector, (node) => {
+    let at = node;
+    let bg = 'rgba(0, 0, 0, 0)';
+    while (at && /rgba\(.*, 0\)$|transparent/.test(bg)) {
+      bg = getComputedStyle(at).backgroundColor;
+      at = at.parentElement;
+    }
+    return { fg: getComputedStyle(node).color, bg };
+  });
+}
+
+// Whether the element's box lies inside its scrolling container's visible box.
+async function inViewOf(page, selector, container) {
+  return page.evaluate(({ sel, box }) => {
+    const node = document.querySelector(sel);
+    if (!node) return false;
+    const r = node.getBoundingClientRect();
+    const c = document.querySelector(box).getBoundingClientRect();
+    return r.height > 0 && r.top >= c.top - 1 && r.bottom <= c.bottom + 1;
+  }, { sel: selector, box: container });
+}
+
+function headlineSteps(headline) {
+  const m = /([\d,]+) steps?/.exec(headline);
+  return m ? Number(m[1].replace(/,/g, '')) : -1;
+}
+
+async function checkDebugViews(page, examples) {
+  const lift = examples.find((e) => e.name === 'lift').source;
+  const trace = nativeTrace(lift);
+  await check('the current triple is marked and in view in the code view and in the listing; the trace line has headings', async () => {
+    await load(page, lift);
+    const line = 54;
+    await toggleBreakpoint(page, line);
+    await startDebugging(page);
+    await debugClick(page, step('continue'));
+    const arrival = trace.find((row, i) => row.line === line && i > 0 && trace[i - 1].line !== line);
+    await page.click('#tab-code');
+    const state = await debugState(page);
+    expect(state.triple === arrival.triple, `the code view marks triple ${state.triple}, not ${arrival.triple}`);
+    expect(await inViewOf(page, '#view-code .triple.current', '#view-code'), 'the current triple is not in view on the Code tab');
+    // The listing marks the line that lists the triple under its source line.
+    const lines = (await listingText(page)).split('\n');
+    const listed = lines.findIndex((l) => new RegExp(`^ *${arrival.triple}: [^\\t]*$`).test(l)) + 1;
+    const marked = await page.$eval('#listing', (l) => Number(l.querySelector('.listing-current')?.dataset.line ?? 0));
+    expect(marked === listed, `the listing marks line ${marked}, the triple is listed on line ${listed}`);
+    expect(await inViewOf(page, '#listing .listing-current', '#listing'), 'the listing\'s current line is not in view');
+    // A step by triples: its trace line under headings that line up with it.
+    await page.click('#tab-debug');
+    await debugClick(page, step('triple'));
+    const [head, text] = await page.$eval('#view-debug', (v) => [v.querySelector('.debug-trace-head')?.textContent ?? '',
+      v.querySelector('.debug-last-step')?.textContent ?? '']);
+    const fields = text.trimEnd().split(/(?<=\S)(?= )/);
+    const words = ['step', 'triple', 'line'];
+    for (const [i, word] of words.entries()) {
+      const end = fields.slice(0, i + 1).join('').length;
+      expect(head.indexOf(word) + word.length === end, `"${word}" does not end over its column in\n${head}\n${text}`);
+    }
+    for (const word of ['op', 'first', 'second']) expect(head.includes(word), `no heading "${word}": ${head}`);
+    await toggleBreakpoint(page, line);
+    await stopDebugging(page);
+  });
+
+  await check('a running Continue shows its progress, and Stop says where it really is', async () => {
+    await load(page, PROGRAMS.endless);
+    await page.fill('#steps', '0');
+    await startDebugging(page);
+    await page.click(step('continue'));
+    const progress = [];
+    for (const wait of [700, 700]) {
+      await page.waitForTimeout(wait);
+      progress.push(await page.$eval('#view-debug .debug-headline', (p) => p.textContent));
+    }
+    for (const headline of progress) {
+      expect(/^Running/.test(headline) && / line [56]\b/.test(headline) && headlineSteps(headline) > 0,
+        `while Continue runs: ${headline}`);
+    }
+    expect(headlineSteps(progress[1]) > headlineSteps(progress[0]), `no progress: ${progress.join(' / ')}`);
+    await page.click('#stop');
+    await page.waitForSelector('#view-debug .debug-headline.stopped', { timeout: 5000 });
+    const state = await debugState(page);
+    const steps = headlineSteps(state.headline);
+    expect(/Stopped at line [56], triple \d+/.test(state.headline) && steps >= headlineSteps(progress[1]),
+      `after Stop: ${state.headline}`);
+    const i = Number(state.rows.find((r) => r.key === 'i')?.value);
+    expect(i > 0 && i < steps, `after Stop i = ${i} after ${steps} steps`);
+    // The worker is still usable: a new session runs.
+    await startDebugging(page);
+    await debugClick(page, step('line'));
+    expect(/Paused at line 5/.test((await debugState(page)).headline), 'the next session does not step');
+    await stopDebugging(page);
+    await page.fill('#steps', '10000000');
+  });
+
+  await check('large arrays: a step sends only the page shown, and pages turn to the last element', async () => {
+    const times = [];
+    for (const size of [100000, 1000000]) {
+      await load(page, bigArrayProgram(size));
+      await startDebugging(page);
+      // A line at a time: to a[2] := 7, past it, then past a[size] := 9.
+      const ms = [await debugClick(page, step('line')), await debugClick(page, step('line'))];
+      const sent = await page.evaluate(() => window.playground.debug.session.state.globals
+        .find((v) => v.name === 'a').cells.length);
+      expect(sent <= 50, `a step brought ${sent} elements of a[1..${size}]`);
+      const row = async (key) => (await debugState(page)).rows.find((r) => r.key === key);
+      const second = await row('a[2]');
+      expect(second?.value === '7' && second.changed, `a[2] after its write: ${JSON.stringify(second)}`);
+      await page.click('#view-debug .array-head [data-page="last"]');
+      await page.waitForSelector(`#view-debug tr[data-key="a[${size}]"]`, { timeout: WAIT_MS });
+      ms.push(await debugClick(page, step('line')));
+      ms.push(await debugClick(page, step('line')));
+      const last = await row(`a[${size}]`);
+      expect(last?.value === '9' && last.changed, `a[${size}] after its write: ${JSON.stringify(last)}`);
+      ms.sort((x, y) => x - y);
+      times.push(`${size} elements: median ${ms[ms.length >> 1].toFixed(1)} ms, slowest ${ms[ms.length - 1].toFixed(1)} ms`);
+      await stopDebugging(page);
+    }
+    console.log(`  a step's round trip with a large array: ${times.join('; ')}`);
+  });
+
+  await check('a deep call stack: a step sends only the page of frames shown', async () => {
+    const depth = 2000;
+    await load(page, `program deep;
+var n : number;
+procedure down(k);
+var w : array [1..100] of number; j : number;
+begin
+  w[1] := k;
+  j := k - 1;
+  if k > 0 then down(j)
+  else n := 1
+end;
+begin
+  n := ${depth};
+  down(n)
+end.
+`);
+    await toggleBreakpoint(page, 9);
+    await startDebugging(page);
+    // At the deepest call; one triple on (n := 1), at its return; and back
+    // in its caller, at the jump past the else.
+    const ms = [await debugClick(page, step('continue'))];
+    for (const [n, frames, at] of [[0, depth + 2, 'line 9'], [1, depth + 2, 'line 10'], [2, depth + 1, 'line 9']]) {
+      if (n > 0) ms.push(await debugClick(page, step('triple')));
+      const sent = await page.evaluate(() => window.playground.debug.session.state.frames.length);
+      expect(sent <= 10, `a step brought ${sent} frames`);
+      const shown = await page.$eval('#view-debug', (v) => ({
+        headline: v.querySelector('.debug-headline')?.textContent ?? '',
+        heading: [...v.querySelectorAll('h3')].map((h) => h.textContent).join(' '),
+        first: v.querySelector('.frame h4')?.textContent ?? '',
+      }));
+      expect(shown.heading.includes(`Call stack (${frames})`) && shown.first.startsWith(`down · ${at},`), JSON.stringify(shown));
+    }
+    await page.click('#view-debug .frames-pager [data-page="last"]');
+    await page.waitForFunction(() => [...document.querySelectorAll('#view-debug .frame h4')].some((h) => /^main program/.test(h.textContent)),
+      null, { timeout: WAIT_MS });
+    console.log(`  ${depth + 2} frames: Continue to the deepest call, then two steps: ${ms.map((x) => x.toFixed(1)).join(', ')} ms`);
+    await toggleBreakpoint(page, 9);
+    await stopDebugging(page);
+  });
+
+  await check('Run shows a huge array summarised and a page at a time', async () => {
+    const size = 1000000;
+    await load(page, bigArrayProgram(size));
+    const started = Date.now();
+    const run = await runProgram(page);
+    const ms = Date.now() - started;
+    expect(/Finished/.test(run.headline), `headline: ${run.headline}`);
+    expect(run.output.length < 10000 && run.output.includes(`a[1..${size}]`) && /^i = 2$/m.test(run.output),
+      `the final values: ${run.output.slice(0, 300)}`);
+    const value = (key) => page.$eval('#view-run', (v, k) => v.querySelector(`tr[data-key="${k}"] .value`)?.textContent ?? null, key);
+    expect(await value('a[2]') === '7', `a[2] shows ${await value('a[2]')}`);
+    await page.click('#view-run [data-page="last"]');
+    expect(await value(`a[${size}]`) === '9', `a[${size}] shows ${await value(`a[${size}]`)}`);
+    console.log(`  Run with a[1..${size}]: ${ms} ms from the click to the shown values`);
+  });
+
+  await check('an edit or another example clears the last session\'s Variables', async () => {
+    for (const how of ['example', 'edit']) {
+      await load(page, lift);
+      await startDebugging(page);
+      await debugClick(page, step('triple'));
+      expect((await debugState(page)).rows.length > 0, 'no variables shown while debugging');
+      if (how === 'example') {
+        await page.selectOption('#examples', 'speed');
+      } else {
+        // The current line is in view wherever the editor has scrolled.
+        await page.click('.cm-debug-line');
+        await page.keyboard.press('End');
+        await page.keyboard.type(' ');
+      }
+      const shown = await page.$eval('#view-debug', (v) => ({ rows: v.querySelectorAll('tr').length, text: v.textContent }));
+      expect(shown.rows === 0 && !/Paused|Ready/.test(shown.text), `after an ${how}: ${shown.text.slice(0, 120)}`);
+    }
+  });
+
+  await check('the first Continue from a breakpoint on the first line that runs moves on', async () => {
+    await load(page, DEBUG_PROGRAMS.loopFirst);
+    await toggleBreakpoint(page, 4);
+    await startDebugging(page);
+    await debugClick(page, step('continue'));
+    const state = await debugState(page);
+    expect(/breakpoint at line 4/.test(state.headline) && headlineSteps(state.headline) > 0
+      && state.rows.find((r) => r.key === 'i')?.value === '1', `after the first Continue: ${state.headline}`);
+    await toggleBreakpoint(page, 4);
+    await stopDebugging(page);
+  });
+
+  await check('F9 sets and clears a breakpoint on the cursor\'s line; the editor shows its focus', async () => {
+    await load(page, DEBUG_PROGRAMS.noCode);
+    await clickLine(page, 5);
+    await page.keyboard.press('F9');
+    let set = await page.evaluate(() => window.playground.editor.breakpoints());
+    expect(set.length === 1 && set[0] === 5, `after F9 on line 5: ${set}`);
+    const ring = await page.$eval('.cm-editor', (e) => {
+      const s = getComputedStyle(e);
+      return { focused: e.classList.contains('cm-focused'), outline: `${s.outlineStyle} ${s.outlineWidth}`, shadow: s.boxShadow };
+    });
+    expect(ring.focused && ((!/^none/.test(ring.outline) && !/ 0px$/.test(ring.outline)) || ring.shadow !== 'none'),
+      `the focused editor shows no focus: ${JSON.stringify(ring)}`);
+    await page.keyboard.press('F9');
+    set = await page.evaluate(() => window.playground.editor.breakpoints());
+    expect(set.length === 0, `after F9 again: ${set}`);
+  });
+
+  await check('a breakpoint on a line without code: the page says where it takes effect', async () => {
+    await load(page, DEBUG_PROGRAMS.noCode);
+    await toggleBreakpoint(page, 3);
+    const text = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+    expect(/line 3\b/i.test(text) && /line 4\b/i.test(text), `the page says: "${text}"`);
+    await toggleBreakpoint(page, 3);
+  });
+
+}
+
+async function checkDebugPages(browser, url, examples) {
+  await check('the first load fetches unitc.js once', async () => {
+    const opened = await openPage(browser, url);
+    try {
+      const fetched = await opened.page.evaluate(() => performance.getEntriesByType('resource')
+        .filter((e) => /unitc\.js$/.test(e.name)).length);
+      expect(fetched === 1, `unitc.js fetched ${fetched} times`);
+      const run = await runProgram(opened.page);
+      expect(/Finished/.test(run.headline), `a run after the load: ${run.headline}`);
+    } finally {
+      await opened.close();
+    }
+  });
+
+  for (const [what, viewport] of [['a laptop', { width: 1280, height: 800 }], ['a phone', PHONE]]) {
+    await check(`"Problems (103148)" fits on its tab on ${what}`, async () => {
+      const opened = await openPage(browser, url, { viewport, mobile: viewport === PHONE });
+      try {
+        await opened.page.evaluate(() => window.playground.tabs.label('problems', 'Problems (103148)'));
+        const fit = await opened.page.$eval('#views-tabs', (list) => {
+          const outer = list.getBoundingClientRect();
+          return [...list.querySelectorAll('[role="tab"]')].map((t) => {
+            const r = t.getBoundingClientRect();
+            return { text: t.textContent, inside: r.left >= outer.left - 1 && r.right <= outer.right + 1
+              && r.top >= outer.top - 1 && r.bottom <= outer.bottom + 1, clipped: t.scrollWidth > t.clientWidth };
+          });
+        });
+        for (const tab of fit) expect(tab.inside && !tab.clipped, `the tab "${tab.text}" does not fit: ${JSON.stringify(fit)}`);
+      } finally {
+        await opened.close();
+      }
+    });
+  }
+
+  await check('on a phone the step buttons stay in view beside the variables', async () => {
+    const opened = await openPage(browser, url, { viewport: PHONE, mobile: true });
+    try {
+      const { page } = opened;
+      await load(page, examples.find((e) => e.name === 'lift').source);
+      await page.tap('#debug');
+      await page.waitForSelector('#view-debug .debug-headline', { timeout: WAIT_MS });
+      await page.$eval('#view-debug .debug-headline', (h) => h.scrollIntoView({ block: 'center' }));
+      await page.waitForTimeout(300);
+      const seen = await page.evaluate(() => ['#debug-controls [data-step="line"]', '#view-debug .debug-headline'].map((sel) => {
+        const box = document.querySelector(sel).getBoundingClientRect();
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        return { sel, top: Math.round(box.top), visible: box.top >= 0 && box.bottom <= innerHeight && !!hit && document.querySelector(sel).contains(hit) };
+      }));
+      for (const s of seen) expect(s.visible, `${s.sel} is not in view (top at ${s.top})`);
+      await page.tap('#debug-controls [data-step="triple"]');
+      await page.waitForFunction(() => /1 step\b/.test(document.querySelector('#view-debug .debug-headline')?.textContent ?? ''),
+        null, { timeout: WAIT_MS });
+      await mkdir(args.shots, { recursive: true });
+      await page.screenshot({ path: join(args.shots, 'debug-phone.png') });
+    } finally {
+      await opened.close();
+    }
+  });
+
+  for (const colorScheme of ['light', 'dark']) {
+    await check(`the "changed" label and grey text on highlights reach 4.5:1 (${colorScheme})`, async () => {
+      const opened = await openPage(browser, url, { colorScheme });
+      try {
+        const { page } = opened;
+        await load(page, examples.find((e) => e.name === 'lift').source);
+        await startDebugging(page);
+        await debugClick(page, step('triple'));
+        await page.click('#tab-code');
+        // The cursor's line links its triples: the first source line with code.
+        await page.evaluate(() => window.playground.codeView.highlightLine(38));
+        const pairs = [];
+        for (const selector of ['#view-code .triple.current .num', '#view-code .triple.current .line',
+          '#view-code .triple.linked .num', '#view-code .triple.linked .line']) {
+          pairs.push({ selector, ...(await colours(page, selector)) });
+        }
+        await page.click('#tab-debug');
+        pairs.push({ selector: 'changed label', ...(await colours(page, '#view-debug tr.changed td.mark')) });
+        const ratios = pairs.map((p) => ({ ...p, ratio: contrast(p.fg, p.bg) }));
+        console.log(`  contrast (${colorScheme}): ${ratios.map((r) => `${r.selector} ${r.ratio.toFixed(2)}`).join(', ')}`);
+        for (const r of ratios) expect(r.ratio >= 4.5, `${r.selector}: ${r.fg} on ${r.bg} is ${r.ratio.toFixed(2)}:1`);
+      } finally {
+        await opened.close();
+      }
+    });
+  }
+}
+
 // ---- Compile step by step ----
 
 const STEP_PROGRAMS = {
@@ -1514,6 +1888,15 @@ async function checkCompileSteps(browser, url, examples) {
           times.push(await stepTo(page, what));
         }
       }
+      // The same steps near the end, where the tables are at their largest.
+      await page.evaluate(() => {
+        const steps = window.playground.steps;
+        steps.show(steps.log.count - 200);
+      });
+      for (const what of ['token', 'reduce', 'emit', 'back', 'back', 'token', 'line', 'back']) {
+        times.push(await stepTo(page, what));
+      }
+      if (name === '1 MB program') await page.locator('#views-pane').screenshot({ path: join(args.shots, 'playground-steps-large.png') });
       times.sort((a, b) => a - b);
       const view = await stepsView(page);
       expect(view.code.length > 0, `${name}: no code after the steps`);
@@ -1623,6 +2006,7 @@ async function main() {
       debugging: () => checkDebugging(page, examples),
       'step-wording': () => checkStepWording(page),
       'debug-tabs': () => checkDebugTabs(page),
+      'debug-views': () => checkDebugViews(page, examples),
     };
     for (const [group, run] of Object.entries(onPage)) if (wanted(group)) await run();
     await check('no errors in the page', () => {
@@ -1640,6 +2024,7 @@ async function main() {
       size: () => checkSize(),
       screenshots: () => saveScreenshots(browser, url),
       'debug-screenshots': () => saveDebugScreenshots(browser, url, examples),
+      'debug-pages': () => checkDebugPages(browser, url, examples),
       'compile-steps': () => checkCompileSteps(browser, url, examples),
       // Last: before the fix it froze the tab for minutes.
       large: () => checkLargeProgram(browser, url, examples),

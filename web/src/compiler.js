@@ -1,7 +1,7 @@
 // The compiler as the page uses it: a WebAssembly instance (from unitc.js,
-// a classic script that the page loads and the worker carries within its
-// own script) behind two calls that take the source text and return the
-// parsed JSON documents.
+// a classic script fetched once, which the page runs and the worker carries
+// within its own script) behind calls that take the source text and return
+// the parsed JSON documents.
 
 const encoder = new TextEncoder();
 // Listings echo the source byte for byte; a byte that is not UTF-8 shows as
@@ -73,6 +73,21 @@ class Compiler {
     return this.call(this.module._unitc_run_json, source, maxSteps);
   }
 
+  // The cells of the run's value at `index` that its document left out
+  // (a "paged" array), as an Int32Array of their own.
+  runCells(index) {
+    const m = this.module;
+    const at = m._unitc_run_cells(index);
+    const size = m._unitc_run_cells_size(index);
+    return new Int32Array(m.HEAPU8.buffer, at, size).slice();
+  }
+
+  // Where a breakpoint on `line` of the program last compiled for the editor
+  // takes effect: {kind: 'line', 'entry' or 'none', line, procedure}.
+  placeBreakpoint(line) {
+    return this.answer(this.module._unitc_place_breakpoint(line));
+  }
+
   // The stepping run (one per instance): starts it with line breakpoints,
   // and returns the state where it stands.
   debugStart(source, maxSteps, breaks) {
@@ -84,6 +99,19 @@ class Compiler {
 
   debugBreak(line, on) {
     this.module._unitc_debug_break(line, on ? 1 : 0);
+  }
+
+  // What the Variables panel shows: {rows, first: {key: index}}; the states
+  // from now on carry only those elements of each array.
+  debugView(view) {
+    const m = this.module;
+    this.withSource(JSON.stringify(view), (at, length) => m._unitc_debug_view(at, length));
+  }
+
+  // Continues for at most `steps` triples; the state where it paused or stopped.
+  debugContinue(steps) {
+    const m = this.module;
+    return this.document(m._unitc_debug_continue(steps), m._unitc_debug_state_size());
   }
 
   // Runs a command (see unitc_debug_step; -1: none, the state as it stands).

@@ -10,7 +10,7 @@ import { createEditor } from './editor.js';
 import { readSource, readUnits, writeSource } from './fragment.js';
 import { nameFeatures } from './hover.js';
 import { Notice } from './notice.js';
-import { Runner, workerScript } from './runner.js';
+import { Runner, loaderScript, runInPage, workerScript } from './runner.js';
 import { CompileSteps } from './steps/view.js';
 import { Tabs } from './tabs.js';
 import { CodeView } from './views/code.js';
@@ -64,7 +64,10 @@ class Playground {
     this.lastRefreshMs = 0;
     this.addressTimer = 0;
     this.notice = new Notice($('notice'));
-    this.tabs = new Tabs($('views-tabs'));
+    // The code view scrolls to the current triple when its tab is chosen.
+    this.tabs = new Tabs($('views-tabs'), (name) => {
+      if (name === 'code') this.codeView?.revealCurrent();
+    });
     this.listing = new ListingView($('listing'));
     this.codeView = new CodeView($('view-code'), {
       onHover: (triple) => this.editor.showLinked(triple ? triple.span : null),
@@ -218,7 +221,7 @@ class Playground {
   }
 
   async run() {
-    this.debug.end();
+    this.debug.end({ clear: false });
     this.refreshIfChanged();
     const maxSteps = Math.max(0, Number($('steps').value) || 0);
     this.setRunning(true);
@@ -259,8 +262,11 @@ class Playground {
 
 async function main() {
   // The module and the worker's script are fetched now, so that Run needs
-  // the network neither the first time nor after Stop.
-  const [module, script] = await Promise.all([compileModule(), workerScript()]);
+  // the network neither the first time nor after Stop; the loader once, for
+  // the page and the worker both.
+  const loading = loaderScript();
+  const [module, script] = await Promise.all([
+    compileModule(), loading.then((text) => workerScript(text)), loading.then(runInPage)]);
   const compiler = await loadCompiler(module);
   // Exposed for the browser test, which drives and times the page.
   window.playground = new Playground(compiler, new Runner(script, module));

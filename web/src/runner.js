@@ -3,15 +3,34 @@
 // its instance; a fresh worker is started at once, from a script and a
 // module already in memory, so that the next run needs no network.
 
+async function fetchText(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  return response.text();
+}
+
+// The compiler's loader (unitc.js), fetched once: the page runs it from an
+// in-memory script, and the worker's script carries the same text.
+export async function loaderScript(url = 'unitc.js') {
+  return fetchText(url);
+}
+
+// Runs the loader's text in the page, from an in-memory script.
+export function runInPage(text) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('the compiler\'s loader did not run'));
+    document.head.append(script);
+  });
+}
+
 // The worker's script: the compiler's loader and the worker's own code,
 // fetched while the page loads and kept as one in-memory script.
-export async function workerScript(parts = ['unitc.js', 'worker.js']) {
-  const texts = await Promise.all(parts.map(async (url) => {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-    return response.text();
-  }));
-  return URL.createObjectURL(new Blob([texts.join('\n;\n')], { type: 'text/javascript' }));
+export async function workerScript(loader, url = 'worker.js') {
+  const own = await fetchText(url);
+  return URL.createObjectURL(new Blob([loader, '\n;\n', own], { type: 'text/javascript' }));
 }
 
 export class Runner {
@@ -45,9 +64,10 @@ export class Runner {
   }
 
   // A command of the stepping run that lives in the worker's instance:
-  // resolves with {state, ms}. Stop ends it with the worker.
-  debug(message) {
-    return this.request({ debug: 'step', ...message });
+  // resolves with {state, ms}; onProgress(state) hears of a Continue's
+  // progress. Stop ends it with the worker.
+  debug(message, onProgress = null) {
+    return this.request({ debug: 'step', ...message }, onProgress);
   }
 
   // A message that gets no answer (a breakpoint set or cleared), queued
@@ -56,12 +76,13 @@ export class Runner {
     this.worker.postMessage(message);
   }
 
-  request(message) {
+  request(message, onProgress = null) {
     this.stop();
     return new Promise((resolve, reject) => {
       this.pending = { resolve, reject };
       this.worker.onmessage = ({ data }) => {
-        if (data.failure) this.fail(data.failure);
+        if (data.progress) onProgress?.(data.progress);
+        else if (data.failure) this.fail(data.failure);
         else this.settle('resolve', data);
       };
       this.worker.onerror = (event) => {

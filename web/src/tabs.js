@@ -1,7 +1,9 @@
 // The views' tabs: buttons with role="tab"; a click or the arrow keys
 // choose one, and only the chosen panel is shown.
 export class Tabs {
-  constructor(tablist) {
+  // onSelect(name): a tab was chosen, its panel shown.
+  constructor(tablist, onSelect = () => {}) {
+    this.onSelect = onSelect;
     this.tabs = [...tablist.querySelectorAll('[role="tab"]')];
     for (const tab of this.tabs) tab.addEventListener('click', () => this.select(tab.dataset.view));
     tablist.addEventListener('keydown', (event) => this.onKey(event));
@@ -15,6 +17,7 @@ export class Tabs {
       document.getElementById(tab.getAttribute('aria-controls')).hidden = !chosen;
       if (chosen && focus) tab.focus();
     }
+    this.onSelect(name);
   }
 
   label(name, text) {

@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "run_values.h"
+#include "unitc/debug.h"
 #include "unitc/ide.h"
 #include "report/json.h"
 #include "unitc/unitc.h"
@@ -24,6 +28,8 @@ namespace {
 constexpr double STEP_LIMIT_CEILING = 1e18;
 
 std::string last_result;
+// The long arrays of the last run, kept out of its document.
+std::vector<std::vector<std::int32_t>> run_cells;
 
 const char *keep(std::string json) {
   last_result = std::move(json);
@@ -89,15 +95,39 @@ EMSCRIPTEN_KEEPALIVE const char *unitc_occurrences(int line, int column, int fir
   return keep_json(found);
 }
 
+// Where a breakpoint asked for on `line` of the editor's program takes
+// effect: {kind ("line", "entry" or "none"), line, procedure}.
+EMSCRIPTEN_KEEPALIVE const char *unitc_place_breakpoint(int line) {
+  unitc::BreakpointPlace place = unitc::place_breakpoint(editor_program.result(), line);
+  using Kind = unitc::BreakpointPlace::Kind;
+  const char *kind = place.kind == Kind::line ? "line" : place.kind == Kind::entry ? "entry" : "none";
+  return keep_json(Json{{"kind", kind}, {"line", place.line}, {"procedure", place.procedure}});
+}
+
 // Compiles and runs the source, stopping after `max_steps` executed triples
 // (0: no limit; a double because JavaScript numbers reach past 32 bits);
 // returns the run document.
 EMSCRIPTEN_KEEPALIVE const char *unitc_run_json(const char *source, int size, double max_steps) {
+  run_cells.clear();
   unitc::Result compiled = compile_bytes(source, size);
   unitc::RunOptions options;
   bool limited = max_steps >= 1 && max_steps < STEP_LIMIT_CEILING;
   options.max_steps = limited ? static_cast<std::int64_t>(max_steps) : 0;
-  return keep(unitc::run_json(unitc::run(compiled, options)));
+  unitc::RunResult run = unitc::run(compiled, options);
+  if (!webrun::has_long_array(run)) return keep(unitc::run_json(run));
+  return keep(webrun::summarised_run_json(std::move(run), run_cells, true));
+}
+
+// The cells of the value at `index` that the last run document left out
+// (its "paged" arrays), and how many there are.
+EMSCRIPTEN_KEEPALIVE const std::int32_t *unitc_run_cells(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= run_cells.size()) return nullptr;
+  return run_cells[static_cast<std::size_t>(index)].data();
+}
+
+EMSCRIPTEN_KEEPALIVE int unitc_run_cells_size(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= run_cells.size()) return 0;
+  return static_cast<int>(run_cells[static_cast<std::size_t>(index)].size());
 }
 
 // The length in bytes of the document the last call returned.

@@ -9,9 +9,11 @@ export class DebugControls {
   // playground: the page (its runner, editor, code view, tabs).
   constructor(playground) {
     this.page = playground;
-    this.variables = new VariablesView($('view-debug'));
+    this.variables = new VariablesView($('view-debug'), { onPage: () => this.session.refresh() });
     this.session = new DebugSession(playground.runner, {
-      show: (state, previous) => this.show(state, previous),
+      show: (state, previous, options) => this.show(state, previous, options),
+      progress: (state) => this.progress(state),
+      view: () => this.variables.view(),
       onEnd: () => this.setOpen(false),
       onBusy: (busy) => this.setBusy(busy),
     });
@@ -47,8 +49,25 @@ export class DebugControls {
     return true;
   }
 
+  // A breakpoint set or cleared in the editor. One on a line without code
+  // takes effect on the next line with code (or on entry to a procedure
+  // whose heading it is); the page says where.
   breakpoint(line, on) {
     this.session.breakpoint(line, on);
+    const page = this.page;
+    if (!on) {
+      page.notice.clear('breakpoint');
+      return;
+    }
+    page.refreshIfChanged();
+    const place = page.compiler.placeBreakpoint(line);
+    if (place.kind === 'line' && place.line !== line) {
+      page.notice.show('breakpoint', `Line ${line} has no code: its breakpoint stops the run at line ${place.line}, the next line with code.`);
+    } else if (place.kind === 'none') {
+      page.notice.show('breakpoint', `Line ${line} comes after the last line with code: its breakpoint never stops the run.`);
+    } else {
+      page.notice.clear('breakpoint');
+    }
   }
 
   // Stop: ends a session; false when there is none.
@@ -56,20 +75,34 @@ export class DebugControls {
     return this.session.stop();
   }
 
-  // The source changed: the session ends, and its marks go.
-  end() {
-    if (!this.session.end()) return;
-    this.setOpen(false);
-    this.page.editor.showDebugLine(0);
-    this.page.codeView.showCurrent(0);
+  // The session ends and its marks go: the source changed (and its values
+  // go too), or Run starts (`clear` false: they stay until the source changes).
+  end({ clear = true } = {}) {
+    if (this.session.end()) {
+      this.setOpen(false);
+      this.showWhere(0, 0);
+    }
+    if (clear && this.variables.state) this.variables.clear();
   }
 
-  show(state, previous) {
+  showWhere(line, triple) {
     const page = this.page;
-    this.variables.render(state, previous);
-    const where = state.ended ? 0 : state.line;
-    page.editor.showDebugLine(where);
-    page.codeView.showCurrent(state.ended ? 0 : state.triple);
+    page.editor.showDebugLine(line);
+    page.codeView.showCurrent(triple);
+    page.listing.showCurrent(triple);
+  }
+
+  // A Continue under way: where it has got to, and the values there.
+  progress(state) {
+    this.variables.render({ ...state, reason: 'running' });
+    this.showWhere(state.line, state.triple);
+  }
+
+  show(state, previous, options) {
+    const page = this.page;
+    this.variables.render(state, previous, options);
+    if (options?.refresh) return;
+    this.showWhere(state.ended ? 0 : state.line, state.ended ? 0 : state.triple);
     if (state.reason === 'runtime error') page.editor.showRuntimeError(state.line);
     if (this.firstState) page.tabs.select('debug');
     this.firstState = false;

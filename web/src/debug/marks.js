@@ -1,8 +1,8 @@
 // The debugger's marks in the editor: breakpoints in a gutter of their own
-// (a click there or on a line number sets or clears one), and the line where
-// the stepping run stands.
+// (a click there or on a line number sets or clears one, and so does F9 on
+// the cursor's line), and the line where the stepping run stands.
 import { RangeSet, StateEffect, StateField } from '@codemirror/state';
-import { Decoration, EditorView, GutterMarker, gutter } from '@codemirror/view';
+import { Decoration, EditorView, GutterMarker, gutter, keymap } from '@codemirror/view';
 
 const toggleBreakpoint = StateEffect.define();
 const setCurrentLine = StateEffect.define();
@@ -72,13 +72,15 @@ function toggleAt(view, pos, onToggle) {
 }
 
 // The extensions; `lineNumberClicks` goes to lineNumbers() as its
-// domEventHandlers, so that a click on a number sets a breakpoint too.
+// domEventHandlers, so that a click on a number sets a breakpoint too. F9
+// sets or clears one on the cursor's line, as in most debuggers.
 export function debugMarks(onToggle) {
   const mousedown = (view, line) => toggleAt(view, line.from, onToggle);
   return {
     extensions: [
       breakpointField,
       currentLineField,
+      keymap.of([{ key: 'F9', run: (view) => toggleAt(view, view.state.selection.main.head, onToggle) }]),
       gutter({
         class: 'cm-breakpoint-gutter',
         markers: (view) => view.state.field(breakpointField),

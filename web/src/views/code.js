@@ -152,12 +152,27 @@ export class CodeView {
     if (first) first.scrollIntoView({ block: 'nearest' });
   }
 
-  // Marks the row of the triple a stepping run stands at (0: none).
+  // Marks the row of the triple a stepping run stands at (0: none) and
+  // scrolls it into view; on a hidden tab, revealCurrent does that when
+  // the tab is chosen.
   showCurrent(triple) {
     for (const row of this.body.querySelectorAll('.current')) row.classList.remove('current');
     const row = triple ? this.rows.find((r) => Number(r.dataset.triple) === triple) : null;
     row?.classList.add('current');
-    row?.scrollIntoView({ block: 'nearest' });
+    this.revealCurrent();
+  }
+
+  // Scrolls the current triple's row to the middle of the view, unless it
+  // is in view already.
+  revealCurrent() {
+    const row = this.body.querySelector('.current');
+    const view = this.table.parentElement;
+    if (!row || view.hidden) return;
+    const r = row.getBoundingClientRect();
+    const v = view.getBoundingClientRect();
+    const explain = this.explain.getBoundingClientRect().height;
+    if (r.top >= v.top && r.bottom <= v.bottom - explain) return;
+    view.scrollTop += r.top - v.top - (v.height - r.height) / 2;
   }
 
   // Arrow keys move between rows (one tab stop for the whole table); Enter

@@ -1,6 +1,7 @@
 // The run view: how the run ended, and the final values of the global
 // variables with their units, exactly as `unitc --run` prints them.
 import { el, fill } from '../dom.js';
+import { PAGE_ROWS, pager } from './pager.js';
 
 const HEADLINES = {
   finished: 'Finished',
@@ -24,7 +25,30 @@ export function renderRun(container, run, ms) {
     el('p', { class: `run-headline ${run.outcome.replace(/ /g, '-')}`, text: `${HEADLINES[run.outcome] ?? run.outcome}${where}` }),
     run.message ? el('p', { class: 'run-message', text: run.message }) : null,
     run.steps || ms ? el('p', { class: 'soft', text: `${stepCount(run.steps)} in ${ms.toFixed(1)} ms` }) : null,
-    ...values);
+    ...values,
+    ...(run.values ?? []).filter((v) => v.paged).map(pagedArray));
+}
+
+// A long array, which the output summarises: its elements a page at a time.
+function pagedArray(v) {
+  const section = el('section', { class: 'run-array' });
+  const pages = Math.ceil(v.cells.length / PAGE_ROWS);
+  const show = (page) => {
+    const first = page * PAGE_ROWS;
+    const rows = [...v.cells.subarray(first, first + PAGE_ROWS)].map((x, i) => {
+      const index = v.low + first + i;
+      return el('tr', { dataset: { key: `${v.name}[${index}]` } },
+        el('td', { class: 'name mono', text: `${v.name}[${index}]` }),
+        el('td', { class: 'value mono', text: String(x) }));
+    });
+    fill(section,
+      el('h3', {}, el('span', { class: 'mono', text: `${v.name}[${v.low}..${v.low + v.cells.length - 1}]` }),
+        el('span', { class: 'soft', text: ` · ${v.cells.length.toLocaleString('en')} values${v.unit ? ` in ${v.unit}` : ''} ` }),
+        pager(page, pages, show)),
+      el('table', { class: 'variables' }, el('tbody', {}, ...rows)));
+  };
+  show(0);
+  return section;
 }
 
 export function renderRunning(container) {

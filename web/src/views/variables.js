@@ -3,14 +3,15 @@
 // rows, a page at a time, and so are long call stacks; a value that the
 // last step changed is marked.
 import { el, fill } from '../dom.js';
+import { PAGE_ROWS, pager } from './pager.js';
 import { stepCount } from './run.js';
 
-// Rows of an array, and frames of the call stack, on one page.
-export const PAGE_ROWS = 50;
+// Frames of the call stack on one page.
 export const PAGE_FRAMES = 10;
 
 const REASONS = {
   start: 'Ready: nothing has run yet',
+  running: 'Running…',
   step: 'Paused',
   breakpoint: 'Paused at a breakpoint',
   finished: 'Finished',
@@ -24,18 +25,30 @@ const REASONS = {
 
 const withUnit = (value, unit) => (unit ? `${value} ${unit}` : String(value));
 
+// The trace's columns (as `unitc --run --trace` prints them), as headings
+// over a step's trace line.
+const TRACE_HEAD = `${'step'.padStart(7)} ${'triple'.padStart(6)} ${'line'.padStart(5)}  `
+  + `${'op'.padEnd(6)} ${'first'.padEnd(6)} ${'second'.padEnd(6)} effect`;
+
+// A variable's key: the worker's (a global's name, "depth:procedure:name"
+// in a frame).
+const keyOf = (v, prefix) => v.key ?? `${prefix}${v.name}`;
+
 // Every value the state shows, by a key that stays the same from one step
-// to the next: globals by name, a frame's variables by depth and name.
+// to the next: globals by name, a frame's variables by depth and name. Of
+// an array, the elements on the page shown.
 export function valueKeys(state) {
   const values = new Map();
   const variables = (prefix, list) => {
     for (const v of list) {
-      if (v.cells) v.cells.forEach((x, i) => values.set(`${prefix}${v.name}[${v.low + i}]`, x));
-      else values.set(`${prefix}${v.name}`, v.value);
+      const key = keyOf(v, prefix);
+      if (v.cells) v.cells.forEach((x, i) => values.set(`${key}[${v.low + (v.first ?? 0) + i}]`, x));
+      else values.set(key, v.value);
     }
   };
   variables('', state.globals);
-  state.frames.forEach((frame, depth) => {
+  state.frames.forEach((frame, i) => {
+    const depth = frame.depth ?? i;
     for (const f of frame.formals) values.set(`${depth}:${frame.procedure}:${f.name}`, f.value);
     variables(`${depth}:${frame.procedure}:`, frame.locals);
   });
@@ -43,18 +56,42 @@ export function valueKeys(state) {
 }
 
 export class VariablesView {
-  constructor(container) {
+  // onPage(): an array's page was turned; the page asks the worker for the
+  // state again (see view()).
+  constructor(container, { onPage = () => {} } = {}) {
     this.container = container;
+    this.onPage = onPage;
+    this.hint = [...container.childNodes].map((n) => n.cloneNode(true));
     this.state = null;
     this.changed = new Set();
     // The page shown of each array (by its key) and of the call stack.
     this.pages = new Map();
   }
 
+  // What the worker is to send of each array: the page shown.
+  view() {
+    const first = {};
+    for (const [key, page] of this.pages) if (key !== 'frames') first[key] = page * PAGE_ROWS;
+    return { rows: PAGE_ROWS, first, frames_first: (this.pages.get('frames') ?? 0) * PAGE_FRAMES, frame_rows: PAGE_FRAMES };
+  }
+
+  // Back to the hint of an empty panel (the program changed).
+  clear() {
+    this.state = null;
+    this.changed = new Set();
+    this.pages = new Map();
+    fill(this.container, ...this.hint.map((n) => n.cloneNode(true)));
+  }
+
   // Shows `state`; values that differ from `previous` (the state before the
-  // last step) are marked.
-  render(state, previous = null) {
+  // last step) are marked. `refresh`: the same state, another page of an
+  // array; the marks stay.
+  render(state, previous = null, { refresh = false } = {}) {
     this.state = state;
+    if (refresh) {
+      this.draw();
+      return;
+    }
     this.changed = new Set();
     if (previous) {
       const before = valueKeys(previous);
@@ -70,12 +107,13 @@ export class VariablesView {
     fill(this.container,
       this.headline(s),
       s.message ? el('p', { class: 'run-message', text: s.message }) : null,
-      s.last_step ? el('pre', { class: 'debug-last-step', title: 'The trace line of the step that ran last', text: s.last_step.trim() }) : null,
+      s.last_step ? el('pre', { class: 'debug-trace-head', 'aria-hidden': 'true', text: TRACE_HEAD }) : null,
+      s.last_step ? el('pre', { class: 'debug-last-step', title: 'The trace line of the step that ran last', text: s.last_step.trimEnd() }) : null,
       ...finalValues(s.run),
       el('h3', { text: 'Globals' }),
       this.table(s.globals.map((v) => this.variableRows(v, '')).flat(), 'No global variables.'),
-      el('h3', { text: `Call stack (${s.frames.length})` }),
-      ...this.frames(s.frames));
+      el('h3', { text: `Call stack (${frameCount(s)})` }),
+      ...this.frames(s));
   }
 
   headline(s) {
@@ -102,46 +140,46 @@ export class VariablesView {
 
   // A simple variable as one row; an array as a heading row and a page of
   // its elements, with buttons to turn the pages.
+  // The worker sends an array's page: `first` (from 0) and the cells
+  // from there, of `size` in all.
   variableRows(v, prefix) {
-    const key = `${prefix}${v.name}`;
+    const key = keyOf(v, prefix);
     // Only globals have a cell of their own: a frame's cells move with it.
     const cell = (offset) => (prefix ? null : `M${v.cell + offset}`);
     if (!v.cells) return [this.row(key, v.name, v.value, v.unit, { cell: cell(0) })];
-    const high = v.low + v.cells.length - 1;
-    const pages = Math.ceil(v.cells.length / PAGE_ROWS);
-    const page = Math.min(this.pages.get(key) ?? 0, pages - 1);
-    const first = page * PAGE_ROWS;
+    const size = v.size ?? v.cells.length;
+    const first = v.first ?? 0;
+    const high = v.low + size - 1;
+    const pages = Math.ceil(size / PAGE_ROWS);
+    const page = Math.floor(first / PAGE_ROWS);
     const rows = [el('tr', { class: 'array-head' },
       el('td', { class: 'name mono', text: `${v.name}[${v.low}..${high}]` }),
-      el('td', { class: 'soft', text: `${v.cells.length} elements${v.unit ? ` in ${v.unit}` : ''}` }),
-      el('td', {}, pages > 1 ? this.pager(key, page, pages) : null))];
-    v.cells.slice(first, first + PAGE_ROWS).forEach((x, i) => {
+      el('td', { class: 'soft', text: `${size.toLocaleString('en')} elements${v.unit ? ` in ${v.unit}` : ''}` }),
+      el('td', {}, pages > 1 ? pager(page, pages, (to) => {
+        this.pages.set(key, to);
+        this.onPage();
+      }) : null))];
+    v.cells.forEach((x, i) => {
       const index = v.low + first + i;
       rows.push(this.row(`${key}[${index}]`, `  ${v.name}[${index}]`, x, v.unit, { cell: cell(first + i) }));
     });
     return rows;
   }
 
-  pager(key, page, pages) {
-    const turn = (to) => () => {
-      this.pages.set(key, to);
-      this.draw();
-    };
-    return el('span', { class: 'pager' },
-      el('button', { type: 'button', text: '‹', title: 'Previous page', disabled: page === 0, onclick: turn(page - 1) }),
-      el('span', { class: 'soft', text: ` ${page + 1}/${pages} ` }),
-      el('button', { type: 'button', text: '›', title: 'Next page', disabled: page === pages - 1, onclick: turn(page + 1) }));
-  }
-
-  // The running call first; a page of frames at a time.
-  frames(frames) {
-    const pages = Math.ceil(frames.length / PAGE_FRAMES);
+  // The running call first; a page of frames at a time (the worker sends
+  // the page shown, each frame with its depth).
+  frames(s) {
+    const count = frameCount(s);
+    const pages = Math.ceil(count / PAGE_FRAMES);
     const page = Math.min(this.pages.get('frames') ?? 0, Math.max(0, pages - 1));
-    const order = frames.map((frame, depth) => ({ frame, depth })).reverse();
-    const shown = order.slice(page * PAGE_FRAMES, (page + 1) * PAGE_FRAMES);
+    const order = s.frames.map((frame, i) => ({ frame, depth: frame.depth ?? i })).sort((a, b) => b.depth - a.depth);
+    const shown = s.frame_count === undefined ? order.slice(page * PAGE_FRAMES, (page + 1) * PAGE_FRAMES) : order;
     return [
-      pages > 1 ? el('p', { class: 'frames-pager' }, this.pager('frames', page, pages)) : null,
-      ...shown.map(({ frame, depth }) => this.frame(frame, depth, depth === frames.length - 1)),
+      pages > 1 ? el('p', { class: 'frames-pager' }, pager(page, pages, (to) => {
+        this.pages.set('frames', to);
+        this.onPage();
+      })) : null,
+      ...shown.map(({ frame, depth }) => this.frame(frame, depth, depth === count - 1)),
     ];
   }
 
@@ -157,6 +195,9 @@ export class VariablesView {
       this.table(rows, frame.procedure ? 'No parameters or locals.' : 'The main program has no variables of its own.'));
   }
 }
+
+// How many frames the call stack holds (the worker sends a page of them).
+const frameCount = (s) => s.frame_count ?? s.frames.length;
 
 // At the end of the run, its values as Run shows them.
 function finalValues(run) {
