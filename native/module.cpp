@@ -14,6 +14,7 @@
 
 #include "build.h"
 #include "translate.h"
+#include "unitc/engine.h"
 #include "unitc/native.h"
 
 namespace unitc {
@@ -33,32 +34,6 @@ constexpr std::size_t STACK_MARGIN = std::size_t{1} << 20;
 constexpr std::size_t STACK_MOST = std::size_t{4} << 30;
 
 using Entry = int (*)(NativeRt *);
-
-std::string unit_text(const Result &compiled, const Symbol &variable) {
-  if (variable.unit == "number") return "";
-  for (const Symbol &s : compiled.globals)
-    if (s.kind == SymbolKind::unit && s.normalized == variable.unit) return s.name;
-  return variable.unit;
-}
-
-void collect(const Result &compiled, const std::int32_t *cells, RunResult &result) {
-  for (const Symbol &s : compiled.globals) {
-    if (s.kind != SymbolKind::variable || s.base < 1) continue;
-    Value v;
-    v.symbol = &s;
-    v.name = s.name;
-    v.unit = unit_text(compiled, s);
-    v.is_array = s.size > 0;
-    v.low = s.low;
-    const std::int32_t *first = cells + (s.base - 1);
-    v.cells.assign(first, first + std::max(s.size, 1));
-    result.globals.push_back(std::move(v));
-  }
-}
-
-std::string plural(std::int64_t n, const char *word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
 
 // The memory for the locals of calls with arrays: blocks that never move
 // (formals point into them), reused as calls return and come again.
@@ -124,13 +99,6 @@ bool run_on_stack(Entry entry, NativeRt &rt, std::int64_t per_call) {
   return ok;
 }
 
-RunResult out_of_memory(const std::string &while_doing) {
-  RunResult result;
-  result.outcome = RunResult::Outcome::out_of_memory;
-  result.message = "memory ran out " + while_doing;
-  return result;
-}
-
 }  // namespace
 
 struct NativeModule::Impl {
@@ -186,7 +154,7 @@ RunResult NativeModule::run(std::size_t k, const RunOptions &options) const {
   try {
     return impl_->run(k, options);
   } catch (const std::bad_alloc &) {
-    return out_of_memory("during the run");
+    return engine::out_of_memory("during the run");
   }
 }
 
@@ -202,7 +170,7 @@ RunResult NativeModule::Impl::run(std::size_t k, const RunOptions &options) cons
   std::int64_t size = std::max(tr.fixed_cells, std::min(tr.fixed_cells + INITIAL_FRAME_CELLS, limit_top));
   std::unique_ptr<std::int32_t[]> cells(new (std::nothrow) std::int32_t[static_cast<std::size_t>(size)]());
   if (!cells)
-    return out_of_memory("before the run could start: its " + std::to_string(tr.fixed_cells) +
+    return engine::out_of_memory("before the run could start: its " + std::to_string(tr.fixed_cells) +
                          " cells could not be allocated");
   FrameMemory memory;
   NativeRt rt{};
@@ -215,10 +183,10 @@ RunResult NativeModule::Impl::run(std::size_t k, const RunOptions &options) cons
   rt.grow = &FrameMemory::grow;
   rt.host = &memory;
   if (!FrameMemory::grow(&rt, INITIAL_FRAME_CELLS) || !run_on_stack(entries[k], rt, tr.stack_per_call))
-    return out_of_memory("before the run could start: no stack for its calls");
+    return engine::out_of_memory("before the run could start: no stack for its calls");
   RunResult result;
   conclude(k, rt, initial, result);
-  collect(compiled, rt.g, result);
+  result.globals = engine::global_values(compiled, rt.g);
   return result;
 }
 
@@ -237,27 +205,25 @@ void NativeModule::Impl::conclude(std::size_t k, const NativeRt &rt, std::int64_
   switch (rt.fault) {
     case native::FAULT_STEPS:
       result.outcome = O::step_limit;
-      result.message = "step limit reached after " + plural(result.steps, "step");
+      result.message = engine::step_limit_message(result.steps);
       break;
     case native::FAULT_ZERO:
-      result.message = compiled.code[rt.triple - 1].opcode == Opcode::div ? "division by zero"
-                                                                           : "remainder of a division by zero";
+      result.message = engine::zero_divisor_message(compiled.code[rt.triple - 1].opcode);
       break;
     case native::FAULT_BOUNDS: {
       const native::ArrayAt &a = tr.arrays.at(rt.triple);
-      result.message = "index " + std::to_string(rt.index) + " is outside the array " + a.name + "[" +
-                       std::to_string(a.low) + ".." + std::to_string(std::int64_t{a.low} + a.size - 1) + "]";
+      result.message = engine::bounds_message(rt.index, a.name, a.low, a.size);
       break;
     }
     case native::FAULT_DEPTH:
-      result.message = "more than " + plural(rt.max_depth, "call") + " nested (the depth limit)";
+      result.message = engine::depth_message(rt.max_depth);
       break;
     case native::FAULT_CELLS:
-      result.message = "the frames of the calls need more cells than the limit allows";
+      result.message = engine::cells_message();
       break;
     case native::FAULT_MEMORY:
       result.outcome = O::out_of_memory;
-      result.message = "memory ran out for the frame of a call at depth " + std::to_string(rt.depth + 1);
+      result.message = engine::frame_memory_message(rt.depth);
       break;
     default:
       result.message = tr.messages.at(rt.triple);

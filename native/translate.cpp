@@ -11,6 +11,11 @@
 // left than the block has). A triple that fails gives its steps back, and
 // those of the block's triples after it.
 //
+// What a call needs to know stays in registers: each function takes the
+// steps left, the calls that may still be nested in it and the frame cells
+// still free as parameters, and returns the steps left, or -1 when the run
+// stopped inside it (the stop itself is then in unitc_rt).
+//
 // The C that comes out has no undefined behaviour for any values: sums,
 // differences and products are computed in unsigned arithmetic; a divisor
 // is tested for 0 and for -1 before C divides; indexes are checked before
@@ -20,6 +25,8 @@
 #include <algorithm>
 #include <climits>
 #include <vector>
+
+#include "unitc/engine.h"
 
 namespace unitc::native {
 namespace {
@@ -34,7 +41,7 @@ std::string literal(std::int64_t v) {
   return v == INT32_MIN ? std::string("(-2147483647 - 1)") : std::to_string(v);
 }
 
-bool keeps_value(Opcode op) { return opcode_info(op).yields && op != Opcode::con; }
+using engine::keeps_value;
 bool ends_block(Opcode op) {
   return op == Opcode::ret || op == Opcode::call || opcode_info(op).target_operand() != 0;
 }
@@ -45,22 +52,6 @@ std::string c_name(const std::string &name) {
   for (char ch : name)
     if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) out += ch;
   return out;
-}
-
-// Whether the declared variables can be laid out in 2^31 - 1 cells, each
-// area (the globals, each procedure's frame) counted in 64 bits from the
-// sizes that the compiler kept in 32. A run whose variables cannot is
-// refused by the interpreter, which is left to say so.
-bool area_fits(const std::vector<Symbol> &symbols, bool formals_too) {
-  std::int64_t next = 1;
-  for (const Symbol &s : symbols) {
-    if (s.kind != SymbolKind::variable && !(formals_too && s.kind == SymbolKind::formal)) continue;
-    std::int64_t at = static_cast<std::int32_t>(next) != s.base && s.base > next ? s.base : next;
-    bool array = s.size != 0 || s.low != 0;
-    next = at + (!array ? 1 : s.size > 0 ? s.size : s.size + (std::int64_t{1} << 32));
-    if (next - 1 > CELL_LIMIT) return false;
-  }
-  return true;
 }
 
 struct UnitCode {
@@ -96,11 +87,11 @@ class Translator {
   bool lay_out();
   bool find_units();
   bool check_unit(UnitCode &u, int index);
-  int landing(int t) const {
-    while (t <= end_ && at(t).opcode == Opcode::con) ++t;
-    return t;
+  int landing(int t) const { return engine::landing(r_, t, end_); }
+  static int target(const Operand &o) { return engine::named_triple(o); }
+  engine::Frame frame() const {
+    return unit_->procedure ? engine::Frame{unit_->procedure, unit_->num_args, unit_->local_space} : engine::Frame{};
   }
-  static int target(const Operand &o) { return o.value < 0 && o.value != INT32_MIN ? -o.value : 0; }
   bool lands(int t) const {
     return t >= first_ && t <= end_ && at(landing(t)).opcode != Opcode::cont;
   }
@@ -114,7 +105,6 @@ class Translator {
     const Symbol *symbol = nullptr;
   };
   bool array(const Operand &o, ArrayRef &a) const;
-  bool divisor_constant(const Operand &o, std::int32_t &k) const;
 
   bool emit_unit(int index);
   std::vector<Block> blocks() const;
@@ -160,7 +150,8 @@ bool Translator::translate() {
     const UnitCode &u = units_[k];
     std::string params;
     for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
-    c_ += "static int " + u.function + "(struct unitc_rt *rt" + params + ");\n";
+    c_ += "static i64 " + u.function + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
+          ");\n";
   }
   if (units_.size() > 1) c_ += "\n";
   for (std::size_t k = 1; k < units_.size(); ++k)
@@ -172,19 +163,14 @@ bool Translator::translate() {
 }
 
 bool Translator::lay_out() {
-  if (!area_fits(r_.globals, false)) return refuse("the global variables do not fit");
-  for (const Procedure &p : r_.procedures)
-    if (!area_fits(p.frame, true)) return refuse("the variables of " + p.name + " do not fit");
-  std::int64_t cells = 0;
-  for (const Symbol &s : r_.globals) {
-    if (s.kind != SymbolKind::variable || s.base < 1) continue;
-    cells = std::max(cells, std::int64_t{s.base} - 1 + std::max(s.size, 1));
-  }
+  // A run whose variables cannot be laid out is refused by the
+  // interpreter, which is left to say so.
+  std::string why = engine::layout_problem(r_);
+  if (!why.empty()) return refuse(why);
+  std::int64_t cells = engine::global_cells(r_);
   out_.global_cells = cells;
   for (const Symbol &s : r_.globals)
-    if (s.kind == SymbolKind::variable && s.size > 0 && s.base >= 1 &&
-        std::int64_t{s.base} - 1 + s.size <= cells && std::int64_t{s.low} + s.size - 1 <= INT32_MAX)
-      global_arrays_[s.base] = &s;
+    if (s.kind == SymbolKind::variable && s.size > 0 && engine::array_fits(s, cells)) global_arrays_[s.base] = &s;
   for (const Triple &t : r_.code)
     if (t.opcode == Opcode::con) constants_[t.first.value] = true;
   out_.fixed_cells = cells + static_cast<std::int64_t>(constants_.size());
@@ -215,8 +201,7 @@ bool Translator::find_units() {
 
 bool Translator::check_unit(UnitCode &u, int index) {
   if (u.first < 1 || u.first > n_) return refuse("a unit starts outside the code");
-  int t = u.first;
-  while (t <= n_ && at(t).opcode != Opcode::ret) ++t;
+  int t = engine::routine_last(r_, u.first);
   if (t > n_) return refuse("a unit has no RET");
   u.end = t;
   for (int k = u.first; k <= u.end; ++k) {
@@ -239,8 +224,8 @@ bool Translator::check_unit(UnitCode &u, int index) {
 
 bool Translator::value(const Operand &o, std::string &c) const {
   if (o.kind() == OperandKind::global || o.kind() == OperandKind::frame) return cell(o, c);
-  if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return false;
-  int t = -o.value;
+  int t = engine::referenced(r_, o);
+  if (t == 0) return false;
   if (at(t).opcode == Opcode::con) {
     c = literal(at(t).first.value);
     return true;
@@ -251,20 +236,22 @@ bool Translator::value(const Operand &o, std::string &c) const {
 }
 
 bool Translator::cell(const Operand &o, std::string &c) const {
-  if (o.kind() == OperandKind::global) {
-    if (o.value < 1 || o.value > out_.global_cells) return false;
-    c = "g[" + std::to_string(o.value - 1) + "]";
-    return true;
+  std::int32_t index = 0;
+  switch (engine::cell_of(o, out_.global_cells, frame(), index)) {
+    case engine::CellKind::global:
+      c = "g[" + std::to_string(index) + "]";
+      return true;
+    case engine::CellKind::formal:
+      c = "*f" + std::to_string(index + 1);
+      return true;
+    case engine::CellKind::local:
+      c = unit_->locals_in_memory ? "L[" + std::to_string(index - unit_->num_args) + "]"
+                                  : "s" + std::to_string(index + 1);
+      return true;
+    case engine::CellKind::none:
+      break;
   }
-  if (o.kind() != OperandKind::frame || !unit_->procedure || o.value < 1) return false;
-  if (o.value <= unit_->num_args) {
-    c = "*f" + std::to_string(o.value);
-    return true;
-  }
-  if (o.value > unit_->num_args + unit_->local_space) return false;
-  c = unit_->locals_in_memory ? "L[" + std::to_string(o.value - unit_->num_args - 1) + "]"
-                              : "s" + std::to_string(o.value);
-  return true;
+  return false;
 }
 
 bool Translator::address(const Operand &o, std::string &c) const {
@@ -281,25 +268,10 @@ bool Translator::array(const Operand &o, ArrayRef &a) const {
     a.first = "g[" + std::to_string(o.value - 1) + " + k]";
     return true;
   }
-  const UnitCode &u = *unit_;
-  if (o.kind() != OperandKind::frame || !u.procedure) return false;
-  for (const Symbol &s : u.procedure->frame) {
-    if (s.kind == SymbolKind::variable && s.size > 0 && s.base == o.value && s.base > u.num_args &&
-        std::int64_t{s.base} - 1 + s.size <= u.num_args + u.local_space &&
-        std::int64_t{s.low} + s.size - 1 <= INT32_MAX) {
-      a.symbol = &s;
-      a.first = "L[" + std::to_string(s.base - u.num_args - 1) + " + k]";
-      return true;
-    }
-  }
-  return false;
-}
-
-bool Translator::divisor_constant(const Operand &o, std::int32_t &k) const {
-  if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return false;
-  const Triple &x = at(-o.value);
-  if (x.opcode != Opcode::con) return false;
-  k = x.first.value;
+  const Symbol *s = engine::frame_array(o, frame());
+  if (!s) return false;
+  a.symbol = s;
+  a.first = "L[" + std::to_string(s->base - unit_->num_args - 1) + " + k]";
   return true;
 }
 
@@ -338,26 +310,20 @@ bool Translator::emit_unit(int index) {
   unit_ = &u;
   first_ = u.first;
   end_ = u.end;
-  start_.assign(n_ + 2, false);
-  start_[landing(first_)] = true;
-  for (int t = first_; t <= end_; ++t) {
-    const Triple &x = at(t);
-    int to = x.opcode == Opcode::call ? t + 2 : jump_target(x);
-    if (to >= first_ && to <= end_) start_[landing(to)] = true;
-  }
+  start_ = engine::arrivals(r_, first_, end_);
 
   std::string params, what;
   for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
   if (u.procedure) {
     what = "procedure " + u.procedure->name + ": triples " + std::to_string(u.first) + " to " +
            std::to_string(u.end) + ", " + std::to_string(u.frame_size) + " cells a call";
-    c_ += "/* " + what + " */\nstatic int " + u.function + "(struct unitc_rt *rt" + params + ")\n{\n";
+    c_ += "/* " + what + " */\n";
   } else {
-    c_ += "/* the main program: triples " + std::to_string(u.first) + " to " + std::to_string(u.end) +
-          " */\nstatic int " + u.function + "(struct unitc_rt *rt)\n{\n";
+    c_ += "/* the main program: triples " + std::to_string(u.first) + " to " + std::to_string(u.end) + " */\n";
   }
+  c_ += "static i64 " + u.function + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
+        ")\n{\n";
   line("i32 *const g = rt->g;");
-  line("i64 b = rt->budget;");
   line("i32 fault, at;");
   if (u.procedure) {
     for (const Symbol &s : u.procedure->frame)
@@ -387,8 +353,8 @@ bool Translator::emit_unit(int index) {
     }
   }
   c_ += "stop:\n";
-  line("rt->fault = fault; rt->triple = at; rt->budget = b;");
-  line("return 1;");
+  line("rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;");
+  line("return -1;");
   c_ += "}\n\n";
   return true;
 }
@@ -451,8 +417,7 @@ bool Translator::emit_item(int t, int back, const std::string &count) {
     case Opcode::call:
       return emit_call(t, back, count);
     case Opcode::ret:
-      line(count + "rt->budget = b;");
-      line("return 0;");
+      line(count + "return b;");
       return true;
     case Opcode::jump:
       if (!lands(target(x.first))) return refuse("a jump lands outside its unit");
@@ -492,11 +457,14 @@ bool Translator::emit_arith(int t, const std::string &stop_back, const std::stri
   }
   bool div = x.opcode == Opcode::div;
   std::int32_t k = 0;
-  if (divisor_constant(x.second, k)) {
+  if (engine::constant(r_, x.second, k)) {
     if (k == 0) {
       line("STOP(FAULT_ZERO, " + stop_back + ";");
     } else if (k == -1) {
       line(v + " = " + (div ? "sub(0, " + a + ")" : std::string("0")) + "; " + count);
+    } else if (!div && k >= 3 && (k & (k - 1)) != 0) {
+      std::uint64_t m = UINT64_MAX / static_cast<std::uint64_t>(k) + 1;
+      line(v + " = rem_by(" + a + ", UINT64_C(" + std::to_string(m) + "), " + b + "); " + count);
     } else {
       line(v + " = " + a + (div ? " / " : " % ") + b + "; " + count);
     }
@@ -554,16 +522,14 @@ bool Translator::emit_call(int t, int back, const std::string &count) {
   auto stop = [&](const char *fault) { return std::string("STOP(") + fault + ", " + ts + ", " + back_text + ");"; };
   int given = t - first_arg;
   if (given != u.num_args) {
-    auto count_of = [](int k) { return std::to_string(k) + (k == 1 ? " argument" : " arguments"); };
-    out_.messages[t] = u.procedure->name + " takes " + count_of(u.num_args) + " but is called with " +
-                       std::to_string(given);
+    out_.messages[t] = engine::arguments_message(*u.procedure, given);
     line(stop("FAULT_MESSAGE"));
     return true;
   }
   std::string fs = std::to_string(u.frame_size);
-  line("if (rt->depth >= rt->max_depth) " + stop("FAULT_DEPTH"));
-  line("if (rt->frame_limit - rt->frames < " + fs + ") " + stop("FAULT_CELLS"));
-  line("if ((const char *)__builtin_frame_address(0) < rt->stack_floor) " + stop("FAULT_MEMORY"));
+  line("if (depth_left <= 0) " + stop("FAULT_DEPTH"));
+  line("if (cells_left < " + fs + ") " + stop("FAULT_CELLS"));
+  line("if (stack_here() < rt->stack_floor) " + stop("FAULT_MEMORY"));
   bool memory = u.locals_in_memory && u.local_space > 0;
   if (memory) {
     std::string ls = std::to_string(u.local_space);
@@ -571,9 +537,8 @@ bool Translator::emit_call(int t, int back, const std::string &count) {
   }
   line("{");
   if (memory) line("  i32 *top = rt->top, *end = rt->end; i64 block = rt->block;");
-  line("  " + count + "rt->depth++; rt->frames += " + fs + "; rt->budget = b;");
-  line("  if (" + u.function + "(rt" + args + ")) return 1;");
-  line("  rt->depth--; rt->frames -= " + fs + "; b = rt->budget;");
+  line("  " + count + "b = " + u.function + "(rt, b, depth_left - 1, cells_left - " + fs + args + ");");
+  line("  if (b < 0) return b;");
   if (memory) line("  rt->top = top; rt->end = end; rt->block = block;");
   line("}");
   return true;
@@ -597,9 +562,8 @@ typedef int64_t i64;
 struct unitc_rt {
   i32 *g;              /* the global cells: g[0] is M1 */
   i64 budget;          /* steps left */
-  i64 frames;          /* cells the frames of the active calls take */
-  i64 frame_limit;     /* and the most they may take */
-  i64 depth, max_depth;
+  i64 frame_limit;     /* the cells that the frames of calls may take */
+  i64 depth, max_depth;  /* depth: the calls active where the run stopped */
   i32 *top, *end;      /* free memory for the locals of calls with arrays */
   i64 block;
   int (*grow)(struct unitc_rt *rt, i64 cells);
@@ -623,6 +587,28 @@ static inline i32 mul(i32 x, i32 y) { return (i32)((u32)x * (u32)y); }
 /* y is not 0 */
 static inline i32 quo(i32 x, i32 y) { return y == -1 ? sub(0, x) : x / y; }
 static inline i32 rem(i32 x, i32 y) { return y == -1 ? 0 : x % y; }
+#ifdef __SIZEOF_INT128__
+/* x % d for a constant d >= 3 that is not a power of two, m being 2^64 / d
+   rounded up: the fraction x / d in 64 bits, times d, gives the remainder
+   in two multiplications, a shorter chain than the quotient's. */
+static inline i32 rem_by(i32 x, uint64_t m, i32 d)
+{
+  uint64_t fraction = m * (uint64_t)(i64)x;
+  i32 r = (i32)(uint64_t)(((unsigned __int128)fraction * (uint64_t)d) >> 64);
+  return r - ((d - 1) & -(i32)(x < 0));
+}
+#else
+static inline i32 rem_by(i32 x, uint64_t m, i32 d) { (void)m; return x % d; }
+#endif
+
+/* Where the C stack is: calls stop before it comes down to rt->stack_floor. */
+#if defined(__GNUC__) && defined(__x86_64__)
+static inline const char *stack_here(void) { const char *p; __asm__("mov %%rsp, %0" : "=r"(p)); return p; }
+#elif defined(__GNUC__) && defined(__aarch64__)
+static inline const char *stack_here(void) { const char *p; __asm__("mov %0, sp" : "=r"(p)); return p; }
+#else
+#define stack_here() ((const char *)__builtin_frame_address(0))
+#endif
 
 )";
 }
@@ -632,7 +618,9 @@ Translation translate(const Result &compiled, const std::string &prefix) {
   Translator t(compiled, prefix, out);
   out.ok = t.translate();
   if (out.ok) {
-    out.code += "int " + prefix + "unitc_run(struct unitc_rt *rt)\n{\n  return " + out.entry + "(rt);\n}\n";
+    out.code += "int " + prefix + "unitc_run(struct unitc_rt *rt)\n{\n  i64 b = " + out.entry +
+                "(rt, rt->budget, rt->max_depth, rt->frame_limit);\n  if (b < 0) return 1;\n  rt->budget = b;\n"
+                "  return 0;\n}\n";
     out.entry = prefix + "unitc_run";
   }
   return out;

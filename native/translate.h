@@ -29,9 +29,8 @@ enum Fault : int {
 extern "C" struct NativeRt {
   std::int32_t *g;            // the global cells M1.. (g[0] is M1)
   std::int64_t budget;        // steps left
-  std::int64_t frames;        // cells that the frames of the active calls take
-  std::int64_t frame_limit;   // the cells they may take
-  std::int64_t depth;         // calls active
+  std::int64_t frame_limit;   // the cells that the frames of calls may take
+  std::int64_t depth;         // calls active where the run stopped
   std::int64_t max_depth;
   std::int32_t *top;          // free memory for the local arrays of calls
   std::int32_t *end;

@@ -21,10 +21,10 @@ void Decoder::decode() {
 }
 
 void Decoder::lay_out_globals() {
-  p_.global_cells = count_global_cells(r_);
+  p_.global_cells = engine::global_cells(r_);
   for (const Symbol &s : r_.globals) {
     if (s.kind != SymbolKind::variable || s.size <= 0) continue;
-    if (!fits_array(s, p_.global_cells)) continue;
+    if (!engine::array_fits(s, p_.global_cells)) continue;
     global_arrays_[s.base] = add_array(Mode::abs, s);
   }
 }
@@ -59,11 +59,55 @@ void Decoder::find_routines() {
   }
 }
 
-int Decoder::last_of(const Routine &u) const {
-  int t = u.first;
-  while (t <= n_ && at(t).opcode != Opcode::ret) ++t;
+}  // namespace unitc::runner
+
+namespace unitc {
+
+std::vector<bool> engine::arrivals(const Result &compiled, int first, int last) {
+  std::vector<bool> arrives(compiled.code.size() + 2, false);
+  arrives[landing(compiled, first, last)] = true;
+  for (int t = first; t <= last; ++t) {
+    const Triple &x = compiled.code[t - 1];
+    // A call returns to the triple after its "_".
+    int to = x.opcode == Opcode::call ? t + 2 : jump_target(x);
+    if (to >= first && to <= last) arrives[landing(compiled, to, last)] = true;
+  }
+  return arrives;
+}
+
+int engine::routine_last(const Result &compiled, int first) {
+  int n = static_cast<int>(compiled.code.size());
+  int t = first;
+  while (t <= n && compiled.code[t - 1].opcode != Opcode::ret) ++t;
   return t;
 }
+
+engine::CellKind engine::cell_of(const Operand &o, std::int64_t global_cells, const Frame &frame,
+                                 std::int32_t &index) {
+  if (o.kind() == OperandKind::global) {
+    if (o.value < 1 || o.value > global_cells) return CellKind::none;
+    index = o.value - 1;
+    return CellKind::global;
+  }
+  if (o.kind() != OperandKind::frame || !frame.procedure || o.value < 1) return CellKind::none;
+  index = o.value - 1;
+  if (o.value <= frame.num_args) return CellKind::formal;
+  return o.value <= frame.num_args + frame.local_space ? CellKind::local : CellKind::none;
+}
+
+const Symbol *engine::frame_array(const Operand &o, const Frame &frame) {
+  if (o.kind() != OperandKind::frame || !frame.procedure) return nullptr;
+  for (const Symbol &s : frame.procedure->frame) {
+    if (s.kind == SymbolKind::variable && s.size > 0 && s.base == o.value && s.base > frame.num_args &&
+        array_fits(s, frame.num_args + frame.local_space))
+      return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace unitc
+
+namespace unitc::runner {
 
 void Decoder::decode_routine(int index) {
   routine_ = index;
@@ -71,7 +115,7 @@ void Decoder::decode_routine(int index) {
   first_ = u.first;
   std::string why = routine_problem(u);
   if (why.empty()) {
-    last_ = last_of(u);
+    last_ = engine::routine_last(r_, u.first);
     end_ = std::min(last_, n_);
     why = overlap(u);
   }
@@ -149,21 +193,7 @@ void Decoder::count_uses() {
   }
 }
 
-int Decoder::landing(int t) const {
-  while (t <= end_ && at(t).opcode == Opcode::con) ++t;
-  return t;
-}
-
-void Decoder::mark_targets() {
-  target_.assign(n_ + 2, false);
-  target_[landing(first_)] = true;
-  for (int t = first_; t <= end_; ++t) {
-    const Triple &x = at(t);
-    // A call returns to the triple after its "_".
-    int to = x.opcode == Opcode::call ? t + 2 : jump_target(x);
-    if (in_unit(to)) target_[landing(to)] = true;
-  }
-}
+void Decoder::mark_targets() { target_ = engine::arrivals(r_, first_, end_); }
 
 void Decoder::resolve_callees() {
   for (const EntryFixup &f : entry_fixups_) {
@@ -174,20 +204,15 @@ void Decoder::resolve_callees() {
 }
 
 bool place_of_cell(const Program &p, int routine, const Operand &o, Place &out) {
-  if (o.kind() == OperandKind::global) {
-    if (o.value < 1 || o.value > p.global_cells) return false;
-    out = Place{Mode::abs, o.value - 1};
-    return true;
-  }
   const Routine &u = p.routines[routine];
-  if (o.kind() != OperandKind::frame || !u.procedure || o.value < 1) return false;
-  if (o.value <= u.num_args) {
-    out = Place{Mode::ref, o.value - 1};
-    return true;
+  std::int32_t index = 0;
+  switch (engine::cell_of(o, p.global_cells, {u.procedure, u.num_args, u.local_space}, index)) {
+    case engine::CellKind::global: out = Place{Mode::abs, index}; return true;
+    case engine::CellKind::formal: out = Place{Mode::ref, index}; return true;
+    case engine::CellKind::local: out = Place{Mode::frame, index}; return true;
+    case engine::CellKind::none: break;
   }
-  if (o.value > u.num_args + u.local_space) return false;
-  out = Place{Mode::frame, o.value - 1};
-  return true;
+  return false;
 }
 
 Program decode(const Result &compiled) {

@@ -249,9 +249,7 @@ int Decoder::emit_call(int from, int t, int args) {
 }
 
 Instr Decoder::wrong_arguments(int t, const Procedure &proc, int given) {
-  auto count = [](int k) { return std::to_string(k) + (k == 1 ? " argument" : " arguments"); };
-  return fail_instr(t, proc.name + " takes " + count(proc.num_args) + " but is called with " +
-                           std::to_string(given));
+  return fail_instr(t, engine::arguments_message(proc, given));
 }
 
 bool Decoder::jump_target_ok(int t, int to) {

@@ -24,13 +24,6 @@ bool Decoder::runs_just_before(int t, int reader) const {
   return k == t;
 }
 
-bool Decoder::constant(const Operand &o, std::int32_t &k) const {
-  int t = referenced(o);
-  if (t == 0 || at(t).opcode != Opcode::con) return false;
-  k = at(t).first.value;
-  return true;
-}
-
 int Decoder::array(const Operand &o) {
   if (o.kind() == OperandKind::global) {
     auto it = global_arrays_.find(o.value);
@@ -40,12 +33,8 @@ int Decoder::array(const Operand &o) {
   if (o.kind() != OperandKind::frame || !u.procedure) return -1;
   auto it = frame_arrays_.find(o.value);
   if (it != frame_arrays_.end()) return it->second;
-  for (const Symbol &s : u.procedure->frame) {
-    if (s.kind == SymbolKind::variable && s.size > 0 && s.base == o.value &&
-        s.base > u.num_args && fits_array(s, u.num_args + u.local_space))
-      return frame_arrays_[o.value] = add_array(Mode::frame, s);
-  }
-  return -1;
+  const Symbol *s = engine::frame_array(o, {u.procedure, u.num_args, u.local_space});
+  return s ? frame_arrays_[o.value] = add_array(Mode::frame, *s) : -1;
 }
 
 }  // namespace unitc::runner

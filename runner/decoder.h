@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "program.h"
+#include "unitc/engine.h"
 
 namespace unitc::runner {
 
 inline bool is_arith(Opcode op) { return op >= Opcode::add && op <= Opcode::mod; }
 // A jump whose target is in its second operand tests the value in its first.
 inline bool is_cond_jump(Opcode op) { return opcode_info(op).target_operand() == 2; }
-// Triples whose value other triples read and that need a cell for it (a
-// "CON" is folded into its readers instead).
-inline bool keeps_value(Opcode op) { return opcode_info(op).yields && op != Opcode::con; }
+using engine::keeps_value;
 
 inline Arith arith_of(Opcode op) {
   return static_cast<Arith>(static_cast<int>(op) - static_cast<int>(Opcode::add));
@@ -45,13 +44,6 @@ class Decoder {
   // The global cells, and the global arrays by their first cell.
   void lay_out_globals();
 
-  // An array lies inside the `cells` it is declared in, and its last
-  // index is a 32-bit integer.
-  static bool fits_array(const Symbol &s, std::int64_t cells) {
-    return s.base >= 1 && std::int64_t{s.base} - 1 + s.size <= cells &&
-           std::int64_t{s.low} + s.size - 1 <= INT32_MAX;
-  }
-
   // Records an array for "=[]" and "[]=" to index; returns its number.
   int add_array(Mode mode, const Symbol &s);
 
@@ -61,9 +53,6 @@ class Decoder {
   // The main program (routine 0) and each procedure, and which procedure
   // begins at which triple.
   void find_routines();
-
-  // The routine's last triple: its first "RET", or n + 1 when it has none.
-  int last_of(const Routine &u) const;
 
   // Lays out a routine's values and emits its code into both streams.
   void decode_routine(int index);
@@ -84,14 +73,12 @@ class Decoder {
   void count_uses();
 
   // The triple a jump to t reaches first: the next one that is not a "CON".
-  int landing(int t) const;
+  int landing(int t) const { return engine::landing(r_, t, end_); }
 
   bool in_unit(int t) const { return t >= first_ && t <= end_; }
 
-  // The triple that a jump operand names (-t), or 0 when it names none: a
-  // number that is not negative, or the smallest integer, which has no
-  // negation.
-  static int target(const Operand &o) { return o.value < 0 && o.value != INT32_MIN ? -o.value : 0; }
+  // The triple that a jump operand names (-t), or 0 when it names none.
+  static int target(const Operand &o) { return engine::named_triple(o); }
 
   // Whether a jump may go to triple t: one of the routine's, and not the "_"
   // that carries the operand of the triple before it (that triple would
@@ -118,17 +105,14 @@ class Decoder {
   bool value(const Operand &o, Place &out, int reader) const;
 
   // The triple a value operand names, or 0.
-  int referenced(const Operand &o) const {
-    if (o.kind() != OperandKind::value || o.value >= 0 || -std::int64_t{o.value} > n_) return 0;
-    return -o.value;
-  }
+  int referenced(const Operand &o) const { return engine::referenced(r_, o); }
 
   // Whether t always runs right before `reader`: only "CON"s lie between
   // them, and control cannot reach `reader` from elsewhere.
   bool runs_just_before(int t, int reader) const;
 
   // The constant that operand `o` always reads, if it is a "CON".
-  bool constant(const Operand &o, std::int32_t &k) const;
+  bool constant(const Operand &o, std::int32_t &k) const { return engine::constant(r_, o, k); }
 
   // The array whose first cell an "=[]" or "[]=" names, or -1.
   int array(const Operand &o);

@@ -1,9 +1,8 @@
 // The layout of the declared variables, recomputed in 64 bits.
-#include "layout.h"
-
 #include <cstdint>
 
 #include "memory.h"
+#include "unitc/engine.h"
 
 namespace unitc::runner {
 namespace {
@@ -73,11 +72,15 @@ std::string frame_problem(const Procedure &proc) {
 
 }  // namespace
 
-std::string layout_problem(const Result &compiled) {
-  std::string why = globals_problem(compiled);
+}  // namespace unitc::runner
+
+namespace unitc {
+
+std::string engine::layout_problem(const Result &compiled) {
+  std::string why = runner::globals_problem(compiled);
   for (std::size_t k = 0; why.empty() && k < compiled.procedures.size(); ++k)
-    why = frame_problem(compiled.procedures[k]);
+    why = runner::frame_problem(compiled.procedures[k]);
   return why;
 }
 
-}  // namespace unitc::runner
+}  // namespace unitc

@@ -6,9 +6,11 @@
 #include <exception>
 #include <limits>
 
-namespace unitc::runner {
+#include "unitc/engine.h"
 
-std::int64_t count_global_cells(const Result &compiled) {
+namespace unitc {
+
+std::int64_t engine::global_cells(const Result &compiled) {
   std::int64_t cells = 0;
   for (const Symbol &s : compiled.globals) {
     if (s.kind != SymbolKind::variable || s.base < 1) continue;
@@ -16,6 +18,10 @@ std::int64_t count_global_cells(const Result &compiled) {
   }
   return cells;
 }
+
+}  // namespace unitc
+
+namespace unitc::runner {
 
 Machine::Machine(const Program &program, const RunOptions &options) : p(program) {
   std::int64_t limit = std::clamp<std::int64_t>(options.max_cells, 0, CELL_INDEX_LIMIT);

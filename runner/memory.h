@@ -21,9 +21,6 @@ constexpr std::int64_t INITIAL_FRAME_CELLS = std::int64_t{1} << 14;
 // Room for calls made at the start; it doubles, up to the depth limit.
 constexpr std::size_t INITIAL_CALLS = 256;
 
-// M1..Mn: the cells that the global variables take.
-std::int64_t count_global_cells(const Result &compiled);
-
 // One active call: where its caller goes on, and the caller's frame.
 struct CallInfo {
   std::int32_t ret = 0;   // pc in the running stream

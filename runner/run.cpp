@@ -1,6 +1,7 @@
 // unitc::run(): decodes a compiled program, runs it, and reports how it
 // ended with the final values of the global variables.
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -9,10 +10,10 @@
 #include "dump.h"
 #include "execute.h"
 #include "inspect.h"
-#include "layout.h"
 #include "memory.h"
 #include "outcome.h"
 #include "program.h"
+#include "unitc/engine.h"
 #include "unitc/unitc.h"
 
 namespace unitc {
@@ -30,18 +31,9 @@ std::string unit_name(const Result &compiled, const Symbol &variable) {
 }
 
 void collect_globals(const Result &compiled, const std::vector<std::int32_t> &cells, RunResult &result) {
-  for (const Symbol &s : compiled.globals) {
-    if (s.kind != SymbolKind::variable || s.base < 1) continue;
-    Value v;
-    v.symbol = &s;
-    v.name = s.name;
-    v.unit = unit_name(compiled, s);
-    v.is_array = s.size > 0;
-    v.low = s.low;
-    auto first = cells.begin() + (s.base - 1);
-    v.cells.assign(first, first + std::max(s.size, 1));
-    result.globals.push_back(std::move(v));
-  }
+  std::vector<Value> values = engine::global_values(compiled, cells.data());
+  result.globals.insert(result.globals.end(), std::make_move_iterator(values.begin()),
+                        std::make_move_iterator(values.end()));
 }
 
 namespace {
@@ -55,24 +47,20 @@ std::string fault_message(const runner::Machine &m, Fault fault, const runner::I
   const Program &p = m.p;
   switch (fault) {
     case Fault::zero_divisor:
-      return p.compiled->code[ins.triple - 1].opcode == Opcode::div ? "division by zero"
-                                                                    : "remainder of a division by zero";
+      return engine::zero_divisor_message(p.compiled->code[ins.triple - 1].opcode);
     case Fault::bounds: {
       const Triple &x = p.compiled->code[ins.triple - 1];
       const runner::ArrayInfo &array = p.arrays[ins.x];
       const std::int32_t *c = m.cells.data();
       std::int32_t index = runner::read_operand(p, c, c + m.base, m.routine, x.second);
-      return "index " + std::to_string(index) + " is outside the array " + array.symbol->name + "[" +
-             std::to_string(array.low) + ".." +
-             std::to_string(std::int64_t{array.low} + array.size - 1) + "]";
+      return engine::bounds_message(index, array.symbol->name, array.low, array.size);
     }
     case Fault::depth:
-      return "more than " + plural(static_cast<std::int64_t>(m.max_depth), "call") +
-             " nested (the depth limit)";
+      return engine::depth_message(static_cast<std::int64_t>(m.max_depth));
     case Fault::cells:
-      return "the frames of the calls need more cells than the limit allows";
+      return engine::cells_message();
     case Fault::memory:
-      return "memory ran out for the frame of a call at depth " + std::to_string(m.depth + 1);
+      return engine::frame_memory_message(static_cast<std::int64_t>(m.depth));
     case Fault::fail:
       return p.messages[ins.x];
     case Fault::none:
@@ -114,13 +102,13 @@ std::optional<Program> prepare_run(const Result &compiled, const RunOptions &opt
     result.message = "the program has errors, so it cannot run";
     return std::nullopt;
   }
-  std::string why = layout_problem(compiled);
+  std::string why = engine::layout_problem(compiled);
   if (!why.empty()) {
     refuse(result, std::move(why), false);
     return std::nullopt;
   }
   std::int64_t limit = std::clamp<std::int64_t>(options.max_cells, 0, CELL_INDEX_LIMIT);
-  std::int64_t declared = count_global_cells(compiled);
+  std::int64_t declared = engine::global_cells(compiled);
   if (declared > limit) {
     refuse(result,
            "the program declares " + plural(declared, "cell") + ", more than the limit of " + std::to_string(limit),
@@ -144,7 +132,7 @@ void conclude_run(const Machine &m, const Stop &stop, std::int64_t steps, RunRes
       break;
     case Fault::step_limit:
       result.outcome = RunResult::Outcome::step_limit;
-      result.message = "step limit reached after " + plural(result.steps, "step");
+      result.message = engine::step_limit_message(result.steps);
       stopped_at(m, *stop.at, result);
       break;
     case Fault::memory:
@@ -163,16 +151,45 @@ void conclude_run(const Machine &m, const Stop &stop, std::int64_t steps, RunRes
 
 }  // namespace runner
 
-namespace {
+std::string engine::zero_divisor_message(Opcode op) {
+  return op == Opcode::div ? "division by zero" : "remainder of a division by zero";
+}
+
+std::string engine::bounds_message(std::int32_t index, const std::string &name, std::int32_t low,
+                                   std::uint32_t size) {
+  return "index " + std::to_string(index) + " is outside the array " + name + "[" + std::to_string(low) + ".." +
+         std::to_string(std::int64_t{low} + size - 1) + "]";
+}
+
+std::string engine::depth_message(std::int64_t max_depth) {
+  return "more than " + runner::plural(max_depth, "call") + " nested (the depth limit)";
+}
+
+std::string engine::cells_message() { return "the frames of the calls need more cells than the limit allows"; }
+
+std::string engine::frame_memory_message(std::int64_t depth) {
+  return "memory ran out for the frame of a call at depth " + std::to_string(depth + 1);
+}
+
+std::string engine::arguments_message(const Procedure &procedure, int given) {
+  auto count = [](int k) { return std::to_string(k) + (k == 1 ? " argument" : " arguments"); };
+  return procedure.name + " takes " + count(procedure.num_args) + " but is called with " + std::to_string(given);
+}
+
+std::string engine::step_limit_message(std::int64_t steps) {
+  return "step limit reached after " + runner::plural(steps, "step");
+}
 
 // Memory that cannot be had ends the run with a result that says so; the
 // frames of calls are grown inside the loop, which stops at the call.
-RunResult out_of_memory(const std::string &while_doing) {
+RunResult engine::out_of_memory(const std::string &while_doing) {
   RunResult result;
   result.outcome = RunResult::Outcome::out_of_memory;
   result.message = "memory ran out " + while_doing;
   return result;
 }
+
+namespace {
 
 RunResult run_checked(const Result &compiled, const RunOptions &options, std::string &stage) {
   RunResult result;
@@ -191,14 +208,31 @@ RunResult run_checked(const Result &compiled, const RunOptions &options, std::st
 
 }  // namespace
 
+std::vector<Value> engine::global_values(const Result &compiled, const std::int32_t *cells) {
+  std::vector<Value> values;
+  for (const Symbol &s : compiled.globals) {
+    if (s.kind != SymbolKind::variable || s.base < 1) continue;
+    Value v;
+    v.symbol = &s;
+    v.name = s.name;
+    v.unit = runner::unit_name(compiled, s);
+    v.is_array = s.size > 0;
+    v.low = s.low;
+    const std::int32_t *first = cells + (s.base - 1);
+    v.cells.assign(first, first + std::max(s.size, 1));
+    values.push_back(std::move(v));
+  }
+  return values;
+}
+
 RunResult run(const Result &compiled, const RunOptions &options) {
   std::string stage = "before the run could start";
   try {
     return run_checked(compiled, options, stage);
   } catch (const std::bad_alloc &) {
-    return out_of_memory(stage);
+    return engine::out_of_memory(stage);
   } catch (const std::length_error &) {
-    return out_of_memory(stage);
+    return engine::out_of_memory(stage);
   }
 }
 

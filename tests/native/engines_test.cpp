@@ -145,6 +145,14 @@ const char *const edges[] = {
     R"(program e; var a : array [3..5] of number; i : number;
        begin i := 2147483647; i := a[i] end.)",
     R"(program e; var x, y : number; begin x := 7; y := x % (x - x) end.)",
+    // Remainders by constants, which the translation takes without dividing:
+    // every one of them goes into the checksums, near both ends and around 0.
+    R"(program e; var i, s, t, u : number;
+       begin
+         for i := 0 - 2147483647 - 1 to 0 - 2147483647 + 30 do s := s * 31 + i % 1000003 + i % 3 + i % 2147483647;
+         for i := 2147483617 to 2147483647 do t := t * 31 + i % 1000003 + i % 6 + i % 46341;
+         for i := 0 - 30 to 30 do u := u * 31 + i % 7 + i % 5 + i % 1000003
+       end.)",
 };
 
 // The translation compiled with the undefined-behaviour sanitizer, which

@@ -13,9 +13,8 @@ typedef int64_t i64;
 struct unitc_rt {
   i32 *g;              /* the global cells: g[0] is M1 */
   i64 budget;          /* steps left */
-  i64 frames;          /* cells the frames of the active calls take */
-  i64 frame_limit;     /* and the most they may take */
-  i64 depth, max_depth;
+  i64 frame_limit;     /* the cells that the frames of calls may take */
+  i64 depth, max_depth;  /* depth: the calls active where the run stopped */
   i32 *top, *end;      /* free memory for the locals of calls with arrays */
   i64 block;
   int (*grow)(struct unitc_rt *rt, i64 cells);
@@ -39,17 +38,38 @@ static inline i32 mul(i32 x, i32 y) { return (i32)((u32)x * (u32)y); }
 /* y is not 0 */
 static inline i32 quo(i32 x, i32 y) { return y == -1 ? sub(0, x) : x / y; }
 static inline i32 rem(i32 x, i32 y) { return y == -1 ? 0 : x % y; }
+#ifdef __SIZEOF_INT128__
+/* x % d for a constant d >= 3 that is not a power of two, m being 2^64 / d
+   rounded up: the fraction x / d in 64 bits, times d, gives the remainder
+   in two multiplications, a shorter chain than the quotient's. */
+static inline i32 rem_by(i32 x, uint64_t m, i32 d)
+{
+  uint64_t fraction = m * (uint64_t)(i64)x;
+  i32 r = (i32)(uint64_t)(((unsigned __int128)fraction * (uint64_t)d) >> 64);
+  return r - ((d - 1) & -(i32)(x < 0));
+}
+#else
+static inline i32 rem_by(i32 x, uint64_t m, i32 d) { (void)m; return x % d; }
+#endif
 
-static int p10_swap(struct unitc_rt *rt, i32 *f1, i32 *f2);
-static int p11_factorial(struct unitc_rt *rt, i32 *f1, i32 *f2);
-static int p12_gcd(struct unitc_rt *rt, i32 *f1, i32 *f2);
-static int p13_tick(struct unitc_rt *rt);
+/* Where the C stack is: calls stop before it comes down to rt->stack_floor. */
+#if defined(__GNUC__) && defined(__x86_64__)
+static inline const char *stack_here(void) { const char *p; __asm__("mov %%rsp, %0" : "=r"(p)); return p; }
+#elif defined(__GNUC__) && defined(__aarch64__)
+static inline const char *stack_here(void) { const char *p; __asm__("mov %0, sp" : "=r"(p)); return p; }
+#else
+#define stack_here() ((const char *)__builtin_frame_address(0))
+#endif
+
+static i64 p10_swap(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
+static i64 p11_factorial(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
+static i64 p12_gcd(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
+static i64 p13_tick(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left);
 
 /* procedure swap: triples 1 to 4, 3 cells a call */
-static int p10_swap(struct unitc_rt *rt, i32 *f1, i32 *f2)
+static i64 p10_swap(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
-  i64 b = rt->budget;
   i32 fault, at;
   /* f1: the formal p */
   /* f2: the formal q */
@@ -64,8 +84,7 @@ t1:
   /* 3 (line 19): := S2 S3 */
   *f2 = s3; 
   /* 4 (line 20): RET 0 0 */
-  rt->budget = b;
-  return 0;
+  return b;
 s1: /* the steps run out in this block: one triple at a time */
   /* 1 (line 17): := S3 S1 */
   if (b == 0) STOP(FAULT_STEPS, 1, 0);
@@ -78,18 +97,16 @@ s1: /* the steps run out in this block: one triple at a time */
   *f2 = s3; b--; 
   /* 4 (line 20): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 4, 0);
-  b--; rt->budget = b;
-  return 0;
+  b--; return b;
 stop:
-  rt->fault = fault; rt->triple = at; rt->budget = b;
-  return 1;
+  rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;
+  return -1;
 }
 
 /* procedure factorial: triples 5 to 18, 6 cells a call */
-static int p11_factorial(struct unitc_rt *rt, i32 *f1, i32 *f2)
+static i64 p11_factorial(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
-  i64 b = rt->budget;
   i32 fault, at;
   /* f1: the formal k */
   /* f2: the formal r */
@@ -123,13 +140,12 @@ t10:
   /* 13 (line 32): ARG S2 0 */
   /* handed to the call below */
   /* 14 (line 32): CALL 2 1; 15: _ -5 */
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 14, 1);
-  if (rt->frame_limit - rt->frames < 6) STOP(FAULT_CELLS, 14, 1);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 14, 1);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 14, 1);
+  if (cells_left < 6) STOP(FAULT_CELLS, 14, 1);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 14, 1);
   {
-    rt->depth++; rt->frames += 6; rt->budget = b;
-    if (p11_factorial(rt, &s3, f2)) return 1;
-    rt->depth--; rt->frames -= 6; b = rt->budget;
+    b = p11_factorial(rt, b, depth_left - 1, cells_left - 6, &s3, f2);
+    if (b < 0) return b;
   }
 t16:
   if (b < 2) goto s16;
@@ -142,8 +158,7 @@ t18:
   if (b < 1) goto s18;
   b -= 1;
   /* 18 (line 35): RET 0 0 */
-  rt->budget = b;
-  return 0;
+  return b;
 s6: /* the steps run out in this block: one triple at a time */
   /* 6 (line 27): - S1 -5 */
   if (b == 0) STOP(FAULT_STEPS, 6, 0);
@@ -174,13 +189,12 @@ s10: /* the steps run out in this block: one triple at a time */
   b--; /* handed to the call below */
   /* 14 (line 32): CALL 2 1; 15: _ -5 */
   if (b == 0) STOP(FAULT_STEPS, 14, 0);
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 14, 0);
-  if (rt->frame_limit - rt->frames < 6) STOP(FAULT_CELLS, 14, 0);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 14, 0);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 14, 0);
+  if (cells_left < 6) STOP(FAULT_CELLS, 14, 0);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 14, 0);
   {
-    b--; rt->depth++; rt->frames += 6; rt->budget = b;
-    if (p11_factorial(rt, &s3, f2)) return 1;
-    rt->depth--; rt->frames -= 6; b = rt->budget;
+    b--; b = p11_factorial(rt, b, depth_left - 1, cells_left - 6, &s3, f2);
+    if (b < 0) return b;
   }
   goto s16;
 s16: /* the steps run out in this block: one triple at a time */
@@ -194,18 +208,16 @@ s16: /* the steps run out in this block: one triple at a time */
 s18: /* the steps run out in this block: one triple at a time */
   /* 18 (line 35): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 18, 0);
-  b--; rt->budget = b;
-  return 0;
+  b--; return b;
 stop:
-  rt->fault = fault; rt->triple = at; rt->budget = b;
-  return 1;
+  rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;
+  return -1;
 }
 
 /* procedure gcd: triples 19 to 30, 5 cells a call */
-static int p12_gcd(struct unitc_rt *rt, i32 *f1, i32 *f2)
+static i64 p12_gcd(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
-  i64 b = rt->budget;
   i32 fault, at;
   /* f1: the formal u */
   /* f2: the formal v */
@@ -236,20 +248,18 @@ t22:
   /* 27 (line 47): ARG S2 0 */
   /* handed to the call below */
   /* 28 (line 47): CALL 2 1; 29: _ -19 */
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 28, 1);
-  if (rt->frame_limit - rt->frames < 5) STOP(FAULT_CELLS, 28, 1);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 28, 1);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 28, 1);
+  if (cells_left < 5) STOP(FAULT_CELLS, 28, 1);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 28, 1);
   {
-    rt->depth++; rt->frames += 5; rt->budget = b;
-    if (p12_gcd(rt, f1, f2)) return 1;
-    rt->depth--; rt->frames -= 5; b = rt->budget;
+    b = p12_gcd(rt, b, depth_left - 1, cells_left - 5, f1, f2);
+    if (b < 0) return b;
   }
 t30:
   if (b < 1) goto s30;
   b -= 1;
   /* 30 (line 49): RET 0 0 */
-  rt->budget = b;
-  return 0;
+  return b;
 s20: /* the steps run out in this block: one triple at a time */
   /* 20 (line 42): - S2 -19 */
   if (b == 0) STOP(FAULT_STEPS, 20, 0);
@@ -280,30 +290,27 @@ s22: /* the steps run out in this block: one triple at a time */
   b--; /* handed to the call below */
   /* 28 (line 47): CALL 2 1; 29: _ -19 */
   if (b == 0) STOP(FAULT_STEPS, 28, 0);
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 28, 0);
-  if (rt->frame_limit - rt->frames < 5) STOP(FAULT_CELLS, 28, 0);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 28, 0);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 28, 0);
+  if (cells_left < 5) STOP(FAULT_CELLS, 28, 0);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 28, 0);
   {
-    b--; rt->depth++; rt->frames += 5; rt->budget = b;
-    if (p12_gcd(rt, f1, f2)) return 1;
-    rt->depth--; rt->frames -= 5; b = rt->budget;
+    b--; b = p12_gcd(rt, b, depth_left - 1, cells_left - 5, f1, f2);
+    if (b < 0) return b;
   }
   goto s30;
 s30: /* the steps run out in this block: one triple at a time */
   /* 30 (line 49): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 30, 0);
-  b--; rt->budget = b;
-  return 0;
+  b--; return b;
 stop:
-  rt->fault = fault; rt->triple = at; rt->budget = b;
-  return 1;
+  rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;
+  return -1;
 }
 
 /* procedure tick: triples 31 to 33, 1 cells a call */
-static int p13_tick(struct unitc_rt *rt)
+static i64 p13_tick(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left)
 {
   i32 *const g = rt->g;
-  i64 b = rt->budget;
   i32 fault, at;
   i32 v31 = 0;
 t31:
@@ -314,8 +321,7 @@ t31:
   /* 32 (line 55): := M5 -31 */
   g[4] = v31; 
   /* 33 (line 56): RET 0 0 */
-  rt->budget = b;
-  return 0;
+  return b;
 s31: /* the steps run out in this block: one triple at a time */
   /* 31 (line 55): + M5 -5 */
   if (b == 0) STOP(FAULT_STEPS, 31, 0);
@@ -325,18 +331,16 @@ s31: /* the steps run out in this block: one triple at a time */
   g[4] = v31; b--; 
   /* 33 (line 56): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 33, 0);
-  b--; rt->budget = b;
-  return 0;
+  b--; return b;
 stop:
-  rt->fault = fault; rt->triple = at; rt->budget = b;
-  return 1;
+  rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;
+  return -1;
 }
 
 /* the main program: triples 34 to 60 */
-static int main_program(struct unitc_rt *rt)
+static i64 main_program(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left)
 {
   i32 *const g = rt->g;
-  i64 b = rt->budget;
   i32 fault, at;
 t35:
   if (b < 5) goto s35;
@@ -350,13 +354,12 @@ t35:
   /* 39 (line 61): ARG M2 0 */
   /* handed to the call below */
   /* 40 (line 61): CALL 2 1; 41: _ -1 */
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 40, 1);
-  if (rt->frame_limit - rt->frames < 3) STOP(FAULT_CELLS, 40, 1);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 40, 1);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 40, 1);
+  if (cells_left < 3) STOP(FAULT_CELLS, 40, 1);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 40, 1);
   {
-    rt->depth++; rt->frames += 3; rt->budget = b;
-    if (p10_swap(rt, &g[0], &g[1])) return 1;
-    rt->depth--; rt->frames -= 3; b = rt->budget;
+    b = p10_swap(rt, b, depth_left - 1, cells_left - 3, &g[0], &g[1]);
+    if (b < 0) return b;
   }
 t43:
   if (b < 4) goto s43;
@@ -368,13 +371,12 @@ t43:
   /* 45 (line 63): ARG M4 0 */
   /* handed to the call below */
   /* 46 (line 63): CALL 2 1; 47: _ -5 */
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 46, 1);
-  if (rt->frame_limit - rt->frames < 6) STOP(FAULT_CELLS, 46, 1);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 46, 1);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 46, 1);
+  if (cells_left < 6) STOP(FAULT_CELLS, 46, 1);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 46, 1);
   {
-    rt->depth++; rt->frames += 6; rt->budget = b;
-    if (p11_factorial(rt, &g[2], &g[3])) return 1;
-    rt->depth--; rt->frames -= 6; b = rt->budget;
+    b = p11_factorial(rt, b, depth_left - 1, cells_left - 6, &g[2], &g[3]);
+    if (b < 0) return b;
   }
 t49:
   if (b < 5) goto s49;
@@ -388,44 +390,40 @@ t49:
   /* 53 (line 66): ARG M7 0 */
   /* handed to the call below */
   /* 54 (line 66): CALL 2 1; 55: _ -19 */
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 54, 1);
-  if (rt->frame_limit - rt->frames < 5) STOP(FAULT_CELLS, 54, 1);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 54, 1);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 54, 1);
+  if (cells_left < 5) STOP(FAULT_CELLS, 54, 1);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 54, 1);
   {
-    rt->depth++; rt->frames += 5; rt->budget = b;
-    if (p12_gcd(rt, &g[5], &g[6])) return 1;
-    rt->depth--; rt->frames -= 5; b = rt->budget;
+    b = p12_gcd(rt, b, depth_left - 1, cells_left - 5, &g[5], &g[6]);
+    if (b < 0) return b;
   }
 t56:
   if (b < 1) goto s56;
   b -= 1;
   /* 56 (line 67): CALL 0 0; 57: _ -31 */
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 56, 1);
-  if (rt->frame_limit - rt->frames < 1) STOP(FAULT_CELLS, 56, 1);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 56, 1);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 56, 1);
+  if (cells_left < 1) STOP(FAULT_CELLS, 56, 1);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 56, 1);
   {
-    rt->depth++; rt->frames += 1; rt->budget = b;
-    if (p13_tick(rt)) return 1;
-    rt->depth--; rt->frames -= 1; b = rt->budget;
+    b = p13_tick(rt, b, depth_left - 1, cells_left - 1);
+    if (b < 0) return b;
   }
 t58:
   if (b < 1) goto s58;
   b -= 1;
   /* 58 (line 68): CALL 0 0; 59: _ -31 */
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 58, 1);
-  if (rt->frame_limit - rt->frames < 1) STOP(FAULT_CELLS, 58, 1);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 58, 1);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 58, 1);
+  if (cells_left < 1) STOP(FAULT_CELLS, 58, 1);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 58, 1);
   {
-    rt->depth++; rt->frames += 1; rt->budget = b;
-    if (p13_tick(rt)) return 1;
-    rt->depth--; rt->frames -= 1; b = rt->budget;
+    b = p13_tick(rt, b, depth_left - 1, cells_left - 1);
+    if (b < 0) return b;
   }
 t60:
   if (b < 1) goto s60;
   b -= 1;
   /* 60 (line 69): RET 0 0 */
-  rt->budget = b;
-  return 0;
+  return b;
 s35: /* the steps run out in this block: one triple at a time */
   /* 35 (line 59): := M1 -34 */
   if (b == 0) STOP(FAULT_STEPS, 35, 0);
@@ -441,13 +439,12 @@ s35: /* the steps run out in this block: one triple at a time */
   b--; /* handed to the call below */
   /* 40 (line 61): CALL 2 1; 41: _ -1 */
   if (b == 0) STOP(FAULT_STEPS, 40, 0);
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 40, 0);
-  if (rt->frame_limit - rt->frames < 3) STOP(FAULT_CELLS, 40, 0);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 40, 0);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 40, 0);
+  if (cells_left < 3) STOP(FAULT_CELLS, 40, 0);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 40, 0);
   {
-    b--; rt->depth++; rt->frames += 3; rt->budget = b;
-    if (p10_swap(rt, &g[0], &g[1])) return 1;
-    rt->depth--; rt->frames -= 3; b = rt->budget;
+    b--; b = p10_swap(rt, b, depth_left - 1, cells_left - 3, &g[0], &g[1]);
+    if (b < 0) return b;
   }
   goto s43;
 s43: /* the steps run out in this block: one triple at a time */
@@ -462,13 +459,12 @@ s43: /* the steps run out in this block: one triple at a time */
   b--; /* handed to the call below */
   /* 46 (line 63): CALL 2 1; 47: _ -5 */
   if (b == 0) STOP(FAULT_STEPS, 46, 0);
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 46, 0);
-  if (rt->frame_limit - rt->frames < 6) STOP(FAULT_CELLS, 46, 0);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 46, 0);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 46, 0);
+  if (cells_left < 6) STOP(FAULT_CELLS, 46, 0);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 46, 0);
   {
-    b--; rt->depth++; rt->frames += 6; rt->budget = b;
-    if (p11_factorial(rt, &g[2], &g[3])) return 1;
-    rt->depth--; rt->frames -= 6; b = rt->budget;
+    b--; b = p11_factorial(rt, b, depth_left - 1, cells_left - 6, &g[2], &g[3]);
+    if (b < 0) return b;
   }
   goto s49;
 s49: /* the steps run out in this block: one triple at a time */
@@ -486,51 +482,50 @@ s49: /* the steps run out in this block: one triple at a time */
   b--; /* handed to the call below */
   /* 54 (line 66): CALL 2 1; 55: _ -19 */
   if (b == 0) STOP(FAULT_STEPS, 54, 0);
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 54, 0);
-  if (rt->frame_limit - rt->frames < 5) STOP(FAULT_CELLS, 54, 0);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 54, 0);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 54, 0);
+  if (cells_left < 5) STOP(FAULT_CELLS, 54, 0);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 54, 0);
   {
-    b--; rt->depth++; rt->frames += 5; rt->budget = b;
-    if (p12_gcd(rt, &g[5], &g[6])) return 1;
-    rt->depth--; rt->frames -= 5; b = rt->budget;
+    b--; b = p12_gcd(rt, b, depth_left - 1, cells_left - 5, &g[5], &g[6]);
+    if (b < 0) return b;
   }
   goto s56;
 s56: /* the steps run out in this block: one triple at a time */
   /* 56 (line 67): CALL 0 0; 57: _ -31 */
   if (b == 0) STOP(FAULT_STEPS, 56, 0);
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 56, 0);
-  if (rt->frame_limit - rt->frames < 1) STOP(FAULT_CELLS, 56, 0);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 56, 0);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 56, 0);
+  if (cells_left < 1) STOP(FAULT_CELLS, 56, 0);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 56, 0);
   {
-    b--; rt->depth++; rt->frames += 1; rt->budget = b;
-    if (p13_tick(rt)) return 1;
-    rt->depth--; rt->frames -= 1; b = rt->budget;
+    b--; b = p13_tick(rt, b, depth_left - 1, cells_left - 1);
+    if (b < 0) return b;
   }
   goto s58;
 s58: /* the steps run out in this block: one triple at a time */
   /* 58 (line 68): CALL 0 0; 59: _ -31 */
   if (b == 0) STOP(FAULT_STEPS, 58, 0);
-  if (rt->depth >= rt->max_depth) STOP(FAULT_DEPTH, 58, 0);
-  if (rt->frame_limit - rt->frames < 1) STOP(FAULT_CELLS, 58, 0);
-  if ((const char *)__builtin_frame_address(0) < rt->stack_floor) STOP(FAULT_MEMORY, 58, 0);
+  if (depth_left <= 0) STOP(FAULT_DEPTH, 58, 0);
+  if (cells_left < 1) STOP(FAULT_CELLS, 58, 0);
+  if (stack_here() < rt->stack_floor) STOP(FAULT_MEMORY, 58, 0);
   {
-    b--; rt->depth++; rt->frames += 1; rt->budget = b;
-    if (p13_tick(rt)) return 1;
-    rt->depth--; rt->frames -= 1; b = rt->budget;
+    b--; b = p13_tick(rt, b, depth_left - 1, cells_left - 1);
+    if (b < 0) return b;
   }
   goto s60;
 s60: /* the steps run out in this block: one triple at a time */
   /* 60 (line 69): RET 0 0 */
   if (b == 0) STOP(FAULT_STEPS, 60, 0);
-  b--; rt->budget = b;
-  return 0;
+  b--; return b;
 stop:
-  rt->fault = fault; rt->triple = at; rt->budget = b;
-  return 1;
+  rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;
+  return -1;
 }
 
 int unitc_run(struct unitc_rt *rt)
 {
-  return main_program(rt);
+  i64 b = main_program(rt, rt->budget, rt->max_depth, rt->frame_limit);
+  if (b < 0) return 1;
+  rt->budget = b;
+  return 0;
 }
 
