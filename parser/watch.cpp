@@ -218,9 +218,13 @@ int expression_symbol() {
 
 // Tells the unit of the expression reduced last, once its action has
 // given it a value: at the parser's next point but those inside actions.
-void tell_unit(Compilation &c) {
+void tell_waiting_unit(Compilation &c);
+inline void tell_unit(Compilation &c) {
+  if (c.watch->value_frame) tell_waiting_unit(c);
+}
+
+void tell_waiting_unit(Compilation &c) {
   Watch &w = *c.watch;
-  if (!w.value_frame) return;
   size_t frame = w.value_frame;
   int u = w.unit_read ? w.unit : w.values[frame].operand.unit;
   w.value_frame = 0;

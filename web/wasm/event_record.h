@@ -24,7 +24,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "unitc/unitc.h"
@@ -83,7 +82,7 @@ struct EventRecord final : unitc::CompileObserver {
       case EventKind::discard:
       case EventKind::put_back: put(e.symbol); span(e.span); break;
       case EventKind::resume: put(e.state); put(e.to); span(e.span); break;
-      case EventKind::unit: put(e.value); put(unit_words(e.text)); span(e.span); break;
+      case EventKind::unit: put(e.value); put(unit_words(e.value, e.text)); span(e.span); break;
     }
     put(static_cast<std::int32_t>(e.listed));
     used = static_cast<std::size_t>(at_ - fields.get());
@@ -102,12 +101,16 @@ struct EventRecord final : unitc::CompileObserver {
   void span(const unitc::Span &s) {
     put(s.begin.line); put(s.begin.column); put(s.end.line); put(s.end.column);
   }
-  // The words of the units told, each kept once.
-  std::unordered_map<std::string, std::int32_t> unit_texts_;
-  std::int32_t unit_words(std::string_view words) {
-    auto [at, added] = unit_texts_.try_emplace(std::string(words), 0);
-    if (added) at->second = text(at->first);
-    return at->second;
+  // The words of each unit as last told (a text's number, -1 for none): a
+  // unit's words change only when the units in scope do, so most units
+  // told are found here and kept once.
+  std::vector<std::int32_t> unit_texts_;
+  std::int32_t unit_words(int unit, std::string_view words) {
+    if (unit < 0) return text(std::string(words));
+    if (unit_texts_.size() <= static_cast<std::size_t>(unit)) unit_texts_.resize(static_cast<std::size_t>(unit) + 1, -1);
+    std::int32_t &kept = unit_texts_[static_cast<std::size_t>(unit)];
+    if (kept < 0 || texts[static_cast<std::size_t>(kept)] != words) kept = text(std::string(words));
+    return kept;
   }
   std::int32_t text(std::string s) {
     texts.push_back(std::move(s));
