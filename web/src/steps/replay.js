@@ -5,7 +5,7 @@
 // SNAPSHOT_EVERY events, so that no step replays more than that many.
 import { KIND } from './events.js';
 
-const SNAPSHOT_EVERY = 4096;
+const SNAPSHOT_EVERY = 1024;
 const JUMP = 'JUMP';
 
 function initial() {
