@@ -11,6 +11,15 @@
 // left than the block has). A triple that fails gives its steps back, and
 // those of the block's triples after it.
 //
+// A procedure that calls has a second, small function in front of it, its
+// quick way: the procedure's first block when it only computes, and from its
+// conditional jump the way on to RET when that way goes forward only, makes
+// no call and cannot fail. In a doubly recursive procedure half the calls
+// end that way (the leaves of fib); they then return without the frame and the saved
+// registers of the whole procedure. Any other way, and a budget too small
+// for the whole way, goes to the whole procedure, from its first triple:
+// the quick way wrote nothing but its own variables before it decided.
+//
 // What a call needs to know stays in registers: each function takes the
 // steps left, the calls that may still be nested in it and the frame cells
 // still free as parameters, and returns the steps left, or -1 when the run
@@ -36,6 +45,8 @@ constexpr std::int64_t CELL_LIMIT = INT32_MAX;
 // left to the interpreter: one C function of tens of thousands of
 // statements takes the C compiler minutes.
 constexpr int MOST_TRIPLES = 4096;
+// The longest first block and way on that a quick way copies.
+constexpr std::size_t QUICK_MOST = 32;
 
 std::string literal(std::int64_t v) {
   return v == INT32_MIN ? std::string("(-2147483647 - 1)") : std::to_string(v);
@@ -62,7 +73,18 @@ struct UnitCode {
   int values = 0;
   std::int64_t frame_size = 0;  // the interpreter's cells per call
   bool locals_in_memory = false;  // local arrays: every local in the frame memory L
-  std::string function;
+  std::string function;  // what calls call: the quick way when there is one
+  std::string whole;     // the function of all its code
+};
+
+// A procedure's quick way: its first block's triples before the conditional
+// jump that ends it, that jump, and the way on from each side of it, each a
+// list of triples to RET (jumps included: they take their step), or empty
+// where that side goes to the whole procedure.
+struct QuickWay {
+  std::vector<int> first;
+  int test = 0;
+  std::vector<int> taken, falls;
 };
 
 // A basic block: its triples that become code, in order.
@@ -106,8 +128,14 @@ class Translator {
   };
   bool array(const Operand &o, ArrayRef &a) const;
 
+  void enter_unit(const UnitCode &u);
   bool emit_unit(int index);
   std::vector<Block> blocks() const;
+  bool quick_item(int t, bool own_only) const;
+  std::vector<int> way_to_ret(const std::vector<Block> &list, std::size_t k) const;
+  bool find_quick_way(QuickWay &way) const;
+  void emit_quick_way(const UnitCode &u, const QuickWay &way);
+  void emit_way(const std::vector<int> &items, std::size_t steps);
   bool emit_block(const Block &block, bool slow, const std::string &next);
   // The C of triple t; `back` is the steps a failure at t gives back, and
   // `count` what the slow copy does to count t once it cannot fail.
@@ -132,6 +160,7 @@ class Translator {
   const UnitCode *unit_ = nullptr;
   int first_ = 0, end_ = 0;
   std::vector<bool> start_;
+  std::vector<QuickWay> quick_;  // by unit; `test` 0 where there is none
 };
 
 bool Translator::translate() {
@@ -140,18 +169,30 @@ bool Translator::translate() {
   if (!lay_out() || !find_units()) return false;
   for (std::size_t k = 0; k < units_.size(); ++k)
     if (!check_unit(units_[k], static_cast<int>(k))) return false;
+  quick_.assign(units_.size(), QuickWay{});
+  for (std::size_t k = 1; k < units_.size(); ++k) {
+    enter_unit(units_[k]);
+    QuickWay way;
+    if (!find_quick_way(way)) continue;
+    quick_[k] = std::move(way);
+    units_[k].whole = units_[k].function + "_whole";
+  }
   std::int64_t stack = 0;
-  for (const UnitCode &u : units_) {
-    // Room for the spilled values and locals, and the call's own.
-    stack = std::max(stack, 256 + 8 * (u.values + u.num_args + (u.locals_in_memory ? 0 : u.local_space)));
+  for (std::size_t k = 0; k < units_.size(); ++k) {
+    const UnitCode &u = units_[k];
+    // Room for the spilled values and locals, and the call's own; a quick
+    // way in front may hold its own values while it calls the whole.
+    std::int64_t quick = quick_[k].test ? 128 + 8 * static_cast<std::int64_t>(QUICK_MOST) : 0;
+    stack = std::max(stack, 256 + quick + 8 * (u.values + u.num_args + (u.locals_in_memory ? 0 : u.local_space)));
   }
   out_.stack_per_call = stack;
   for (std::size_t k = 1; k < units_.size(); ++k) {
     const UnitCode &u = units_[k];
     std::string params;
     for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
-    c_ += "static i64 " + u.function + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
-          ");\n";
+    std::string signature = "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params + ");\n";
+    if (u.whole != u.function) c_ += "static NOINLINE i64 " + u.whole + signature;
+    c_ += "static i64 " + u.function + signature;
   }
   if (units_.size() > 1) c_ += "\n";
   for (std::size_t k = 1; k < units_.size(); ++k)
@@ -181,6 +222,7 @@ bool Translator::find_units() {
   UnitCode main;
   main.first = r_.main_entry;
   main.function = prefix_ + "main_program";
+  main.whole = main.function;
   units_.push_back(main);
   for (const Procedure &proc : r_.procedures) {
     UnitCode u;
@@ -189,6 +231,7 @@ bool Translator::find_units() {
     u.num_args = proc.num_args;
     u.local_space = proc.local_space;
     u.function = prefix_ + "p" + std::to_string(proc.index) + "_" + c_name(proc.name);
+    u.whole = u.function;
     if (proc.entry < 1 || proc.entry > n_ || unit_at_entry_.count(proc.entry) || proc.num_args < 0 ||
         proc.local_space < 0)
       return refuse("the procedure " + proc.name + " has no code of its own");
@@ -305,12 +348,16 @@ void Translator::comment(int t) {
   line("/* " + text + " */");
 }
 
-bool Translator::emit_unit(int index) {
-  const UnitCode &u = units_[index];
+void Translator::enter_unit(const UnitCode &u) {
   unit_ = &u;
   first_ = u.first;
   end_ = u.end;
   start_ = engine::arrivals(r_, first_, end_);
+}
+
+bool Translator::emit_unit(int index) {
+  const UnitCode &u = units_[index];
+  enter_unit(u);
 
   std::string params, what;
   for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
@@ -321,7 +368,7 @@ bool Translator::emit_unit(int index) {
   } else {
     c_ += "/* the main program: triples " + std::to_string(u.first) + " to " + std::to_string(u.end) + " */\n";
   }
-  c_ += "static i64 " + u.function + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
+  c_ += "static i64 " + u.whole + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
         ")\n{\n";
   line("i32 *const g = rt->g;");
   line("i32 fault, at;");
@@ -356,7 +403,151 @@ bool Translator::emit_unit(int index) {
   line("rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;");
   line("return -1;");
   c_ += "}\n\n";
+  if (quick_[index].test) emit_quick_way(u, quick_[index]);
   return true;
+}
+
+// Whether triple t may be copied into a quick way: it cannot fail, makes no
+// call and touches no frame memory. `own_only`: it also writes nothing but
+// the unit's own variables, so that the whole procedure may start over.
+bool Translator::quick_item(int t, bool own_only) const {
+  const Triple &x = at(t);
+  auto in_memory = [](const std::string &c) { return c.rfind("L[", 0) == 0; };
+  auto reads = [&](const Operand &o) {
+    std::string c;
+    return value(o, c) && !in_memory(c);
+  };
+  auto writes = [&](const Operand &o) {
+    std::string c;
+    if (!cell(o, c) || in_memory(c)) return false;
+    return !own_only || c[0] == 's';
+  };
+  std::int32_t k = 0;
+  switch (x.opcode) {
+    case Opcode::add:
+    case Opcode::sub:
+    case Opcode::mul:
+      return reads(x.first) && reads(x.second);
+    case Opcode::div:
+    case Opcode::mod:
+      return reads(x.first) && engine::constant(r_, x.second, k) && k != 0;
+    case Opcode::assign:
+      return writes(x.first) && reads(x.second);
+    case Opcode::inc:
+    case Opcode::dec:
+      return writes(x.first);
+    default:
+      return false;
+  }
+}
+
+// The triples from block k on to the unit's RET when that way goes forward
+// only and every triple on it may be copied; else nothing.
+std::vector<int> Translator::way_to_ret(const std::vector<Block> &list, std::size_t k) const {
+  std::vector<int> items;
+  while (k < list.size() && items.size() < QUICK_MOST) {
+    std::size_t next = k + 1;
+    for (int t : list[k].items) {
+      items.push_back(t);
+      Opcode op = at(t).opcode;
+      if (op == Opcode::ret) return items;
+      if (op == Opcode::jump) {
+        int to = target(at(t).first);
+        if (!lands(to) || landing(to) <= t) return {};
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const Block &b) { return b.items.front() == landing(to); });
+        if (it == list.end()) return {};
+        next = static_cast<std::size_t>(it - list.begin());
+      } else if (!quick_item(t, false)) {
+        return {};
+      }
+    }
+    k = next;
+  }
+  return {};
+}
+
+bool Translator::find_quick_way(QuickWay &way) const {
+  bool calls = false;
+  for (int t = first_; t <= end_; ++t) calls = calls || at(t).opcode == Opcode::call;
+  std::vector<Block> list = blocks();
+  if (!calls || list.size() < 2 || list[0].items.size() > QUICK_MOST) return false;
+  const std::vector<int> &first = list[0].items;
+  way.test = first.back();
+  const Triple &test = at(way.test);
+  std::string c;
+  if (test.opcode < Opcode::jz || test.opcode > Opcode::jnp || !value(test.first, c) ||
+      !lands(target(test.second)))
+    return false;
+  for (std::size_t k = 0; k + 1 < first.size(); ++k)
+    if (!quick_item(first[k], true)) return false;
+  way.first.assign(first.begin(), first.end() - 1);
+  way.falls = way_to_ret(list, 1);
+  int to = landing(target(test.second));
+  for (std::size_t k = 1; k < list.size(); ++k)
+    if (list[k].items.front() == to) way.taken = way_to_ret(list, k);
+  return !way.taken.empty() || !way.falls.empty();
+}
+
+void Translator::emit_quick_way(const UnitCode &u, const QuickWay &way) {
+  std::string params, args;
+  for (int j = 1; j <= u.num_args; ++j) {
+    params += ", i32 *f" + std::to_string(j);
+    args += ", f" + std::to_string(j);
+  }
+  std::string from = std::to_string(way.first.empty() ? way.test : way.first.front());
+  c_ += "/* procedure " + u.procedure->name + ", its quick way: triples " + from + " to " +
+        std::to_string(way.test) + ", then on to RET where\n   that way makes no call; else the whole procedure */\n";
+  c_ += "static i64 " + u.function + "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params +
+        ")\n{\n";
+  line("i32 *const g = rt->g;");
+  if (!u.locals_in_memory)
+    for (std::int64_t k = u.num_args + 1; k <= u.num_args + u.local_space; ++k)
+      line("i32 s" + std::to_string(k) + " = 0;");
+  std::vector<int> values;
+  for (const std::vector<int> *items : {&way.first, &way.taken, &way.falls})
+    for (int t : *items) {
+      if (keeps_value(at(t).opcode)) values.push_back(t);
+      for (const Operand *o : {&at(t).first, &at(t).second}) {
+        int v = engine::referenced(r_, *o);
+        if (v >= first_ && v <= end_ && keeps_value(at(v).opcode)) values.push_back(v);
+      }
+    }
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  for (int v : values) line("i32 v" + std::to_string(v) + " = 0;");
+  for (int t : way.first) {
+    comment(t);
+    emit_item(t, 0, "");
+  }
+  static const char *const tests[] = {"==", "!=", "<", ">=", ">", "<="};
+  const Triple &test = at(way.test);
+  std::string a;
+  value(test.first, a);
+  comment(way.test);
+  line(std::string("if (") + a + " " + tests[static_cast<int>(test.opcode) - static_cast<int>(Opcode::jz)] +
+       " 0) goto " + (way.taken.empty() ? "whole" : "taken") + ";");
+  std::size_t steps = way.first.size() + 1;
+  if (way.falls.empty()) line("goto whole;");
+  else emit_way(way.falls, steps);
+  if (!way.taken.empty()) {
+    c_ += "taken:\n";
+    emit_way(way.taken, steps);
+  }
+  c_ += "whole:\n";
+  line("return " + u.whole + "(rt, b, depth_left, cells_left" + args + ");");
+  c_ += "}\n\n";
+}
+
+// One way on to RET, its steps and the first block's taken together.
+void Translator::emit_way(const std::vector<int> &items, std::size_t steps) {
+  std::string total = std::to_string(steps + items.size());
+  line("if (b < " + total + ") goto whole;");
+  line("b -= " + total + ";");
+  for (int t : items) {
+    comment(t);
+    if (at(t).opcode != Opcode::jump) emit_item(t, 0, "");
+  }
 }
 
 bool Translator::emit_block(const Block &block, bool slow, const std::string &next) {
@@ -580,6 +771,14 @@ enum { FAULT_NONE, FAULT_STEPS, FAULT_ZERO, FAULT_BOUNDS, FAULT_DEPTH, FAULT_CEL
    Each function ends with the code at `stop`, which leaves this in rt. */
 #define STOP(kind, t, back) \
   do { fault = (kind); at = (t); b += (back); goto stop; } while (0)
+
+/* A procedure with a quick way in front keeps its whole function out of
+   line, so that the quick way stays small where it is called. */
+#ifdef __GNUC__
+#define NOINLINE __attribute__((noinline))
+#else
+#define NOINLINE
+#endif
 
 static inline i32 add(i32 x, i32 y) { return (i32)((u32)x + (u32)y); }
 static inline i32 sub(i32 x, i32 y) { return (i32)((u32)x - (u32)y); }

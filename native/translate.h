@@ -1,5 +1,6 @@
 // The translation of compiled triples into C: one C function per
-// procedure and one for the main program, over the globals in one array.
+// procedure (two for one with a quick way) and one for the main program,
+// over the globals in one array.
 // Private to the native engine.
 #pragma once
 #include <cstdint>

@@ -34,7 +34,8 @@ class SmallPrograms {
            "begin\n"
            "  if n > 0 then begin k := n - 1; acc := acc + " + expression({"n", "k", "acc", "g1"}, 1) +
            "; t[k % 3] := acc; r(k, acc) end\n"
-           "end;\n"
+           "end;\n" +
+           quick() +
            "begin\n"
            "  g1 := " + constant() + "; g2 := " + constant() + "; g3 := " + constant() + ";\n" +
            statements() + "end.\n";
@@ -63,6 +64,34 @@ class SmallPrograms {
     return "(" + expression(vars, depth - 1) + " " + ops[below(5)] + " " + expression(vars, depth - 1) + ")";
   }
 
+  // A procedure with scalar locals only, whose first test may lead to RET
+  // without a call on either side: the native engine's quick way, with
+  // first blocks and leaves that write formals and globals, that may fail
+  // (and so take the whole procedure) and that are reached with too few
+  // steps left.
+  std::string quick() {
+    const std::vector<std::string> vars = {"n", "acc", "m", "g1"};
+    // A first statement that writes a formal keeps the test out of the first
+    // block's quick copy: the whole procedure would write it twice.
+    static const char *const firsts[] = {"", "  m := ", "  acc := acc + 1; m := "};
+    std::string first = firsts[below(3)];
+    if (!first.empty()) first += expression(vars, 1) + ";\n";
+    static const char *const tests[] = {" > ", " < ", " = "};
+    std::string test = "n" + std::string(tests[below(3)]) + std::to_string(below(4));
+    std::string leaf;
+    switch (below(4)) {
+      case 0: leaf = "acc := " + expression(vars, 1); break;
+      case 1: leaf = "g2 := " + expression(vars, 1); break;
+      case 2: leaf = "begin acc := " + expression(vars, 1) + "; g1 := acc end"; break;
+      default: leaf = "m := m + 1"; break;
+    }
+    std::string recur = "begin k := n " + std::string(below(2) ? "-" : "+") + " 1; q(k, acc)" +
+                        (below(2) ? "; acc := acc + m" : "") + " end";
+    std::string statement = below(2) ? "if " + test + " then " + recur + " else " + leaf
+                                     : "if " + test + " then " + leaf + " else " + recur;
+    return "procedure q(n, acc);\nvar k, m : number;\nbegin\n" + first + "  " + statement + "\nend;\n";
+  }
+
   std::string statement(int depth) {
     const std::vector<std::string> vars = {"g1", "g2", "g3"};
     std::string v = vars[below(3)];
@@ -70,7 +99,7 @@ class SmallPrograms {
     switch (c) {
       case 0: return v + " := " + expression(vars, 1);
       case 1: return "a[" + expression(vars, 1) + "] := " + expression(vars, 1);
-      case 2: return "r(" + v + ", " + vars[below(3)] + ")";
+      case 2: return (below(2) ? "r(" : "q(") + v + ", " + vars[below(3)] + ")";
       case 3:
         return "for i := " + expression(vars, 1) + (below(2) ? " to " : " downto ") + expression(vars, 1) +
                " do " + statement(depth - 1);

@@ -32,6 +32,14 @@ enum { FAULT_NONE, FAULT_STEPS, FAULT_ZERO, FAULT_BOUNDS, FAULT_DEPTH, FAULT_CEL
 #define STOP(kind, t, back) \
   do { fault = (kind); at = (t); b += (back); goto stop; } while (0)
 
+/* A procedure with a quick way in front keeps its whole function out of
+   line, so that the quick way stays small where it is called. */
+#ifdef __GNUC__
+#define NOINLINE __attribute__((noinline))
+#else
+#define NOINLINE
+#endif
+
 static inline i32 add(i32 x, i32 y) { return (i32)((u32)x + (u32)y); }
 static inline i32 sub(i32 x, i32 y) { return (i32)((u32)x - (u32)y); }
 static inline i32 mul(i32 x, i32 y) { return (i32)((u32)x * (u32)y); }
@@ -62,7 +70,9 @@ static inline const char *stack_here(void) { const char *p; __asm__("mov %0, sp"
 #endif
 
 static i64 p10_swap(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
+static NOINLINE i64 p11_factorial_whole(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
 static i64 p11_factorial(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
+static NOINLINE i64 p12_gcd_whole(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
 static i64 p12_gcd(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2);
 static i64 p13_tick(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left);
 
@@ -104,7 +114,7 @@ stop:
 }
 
 /* procedure factorial: triples 5 to 18, 6 cells a call */
-static i64 p11_factorial(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
+static i64 p11_factorial_whole(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
   i32 fault, at;
@@ -214,8 +224,30 @@ stop:
   return -1;
 }
 
+/* procedure factorial, its quick way: triples 6 to 7, then on to RET where
+   that way makes no call; else the whole procedure */
+static i64 p11_factorial(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
+{
+  i32 *const g = rt->g;
+  i32 s3 = 0;
+  i32 v6 = 0;
+  /* 6 (line 27): - S1 -5 */
+  v6 = sub(*f1, 1); 
+  /* 7 (line 27): JP -6 -10 */
+  if (v6 > 0) goto whole;
+  if (b < 5) goto whole;
+  b -= 5;
+  /* 8 (line 28): := S2 -5 */
+  *f2 = 1; 
+  /* 9 (line 29): JUMP -18 0 */
+  /* 18 (line 35): RET 0 0 */
+  return b;
+whole:
+  return p11_factorial_whole(rt, b, depth_left, cells_left, f1, f2);
+}
+
 /* procedure gcd: triples 19 to 30, 5 cells a call */
-static i64 p12_gcd(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
+static i64 p12_gcd_whole(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
 {
   i32 *const g = rt->g;
   i32 fault, at;
@@ -305,6 +337,27 @@ s30: /* the steps run out in this block: one triple at a time */
 stop:
   rt->fault = fault; rt->triple = at; rt->budget = b; rt->depth = rt->max_depth - depth_left;
   return -1;
+}
+
+/* procedure gcd, its quick way: triples 20 to 21, then on to RET where
+   that way makes no call; else the whole procedure */
+static i64 p12_gcd(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left, i32 *f1, i32 *f2)
+{
+  i32 *const g = rt->g;
+  i32 s3 = 0;
+  i32 v20 = 0;
+  /* 20 (line 42): - S2 -19 */
+  v20 = sub(*f2, 0); 
+  /* 21 (line 42): JZ -20 -30 */
+  if (v20 == 0) goto taken;
+  goto whole;
+taken:
+  if (b < 3) goto whole;
+  b -= 3;
+  /* 30 (line 49): RET 0 0 */
+  return b;
+whole:
+  return p12_gcd_whole(rt, b, depth_left, cells_left, f1, f2);
 }
 
 /* procedure tick: triples 31 to 33, 1 cells a call */
