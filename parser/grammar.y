@@ -60,18 +60,23 @@ static int read_token(Compilation &c, const State *bottom, const State *top, con
 }
 #define yylex(value, where, scanner) read_token(c, yyss, yyssp, yyvs, value, where, scanner)
 
+/* Reduction by the tables' rule n (below, after the tables), given the
+   state the rule's length uncovers. */
+template <class Uncovered>
+static inline Reduction reduction_of(int n, Uncovered uncovered);
+
 /* Where a rule's location is set: before its action (`resuming` false, `n`
    the rule) or, once an error recovery has popped what it pops, before the
    error token is shifted into state `n`. */
 template <class State>
-static void watch_point(Compilation &c, const State *bottom, const State *top, const YYSTYPE *values,
+static inline void watch_point(Compilation &c, const State *bottom, const State *top, const YYSTYPE *values,
                         bool resuming, int n, const YYLTYPE &where, int lookahead) {
   watch_values(c, values);
   if (resuming) {
     watch_resume(c, static_cast<size_t>(top - bottom) + 1, n, where, lookahead == YYEMPTY);
   } else {
     watch_stack(c, bottom, top);
-    watch_reduce(c, n - 1, where);
+    watch_reduce(c, reduction_of(n, [top](int length) { return top[-length]; }), where);
   }
 }
 #define WATCH_POINT(Current, Rhs) \
@@ -528,6 +533,18 @@ static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, vo
   return 0;
 }
 
+#ifdef UNITC_WATCHED_PARSER
+/* The tables number their rules from 1 ($accept's rule); the numbers
+   given out are bison's, from 0. */
+template <class Uncovered>
+static inline Reduction reduction_of(int n, Uncovered uncovered) {
+  const int length = yyr2[n], lhs = yyr1[n] - YYNTOKENS, from = uncovered(length);
+  const int i = yypgoto[lhs] + from;
+  const int to = 0 <= i && i <= YYLAST && yycheck[i] == from ? yytable[i] : yydefgoto[lhs];
+  return Reduction{n - 1, length, yyr1[n], to};
+}
+#endif
+
 /* ---- The grammar described, for the watcher and its observers ---- */
 /* (once: not again in the watched parser) */
 #ifndef UNITC_WATCHED_PARSER
@@ -535,14 +552,6 @@ static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, vo
 int token_symbol(int token_code) {
   if (token_code <= YYEOF) return YYSYMBOL_YYEOF;
   return YYTRANSLATE(token_code);
-}
-
-/* The rules of the tables are numbered from 1 ($accept's rule); the
-   numbers given out are bison's, from 0. */
-int goto_state(int uncovered, int rule) {
-  const int lhs = yyr1[rule + 1] - YYNTOKENS;
-  const int i = yypgoto[lhs] + uncovered;
-  return 0 <= i && i <= YYLAST && yycheck[i] == uncovered ? yytable[i] : yydefgoto[lhs];
 }
 
 namespace unitc {

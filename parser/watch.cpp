@@ -1,6 +1,7 @@
 // The watcher: events from the parser's points and the actions' effects.
 #include "parser/watch.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "parser/actions.h"
@@ -31,7 +32,11 @@ std::string_view token_text(const Compilation &c, const YYLTYPE &where) {
 }
 
 CompileEvent event_of(const Compilation &c, EventKind kind) {
-  CompileEvent e;
+  // Copied from a blank one rather than built: the compiler clears a
+  // fresh one with a string instruction that is slow to start, and there
+  // is an event for every step of the parser.
+  static CompileEvent blank;
+  CompileEvent e = blank;
   e.kind = kind;
   e.listed = c.out.written();
   return e;
@@ -131,6 +136,23 @@ inline void catch_up(Compilation &c) {
   if (w.diagnostics < c.diagnostics.items.size() || w.reduced) catch_up_tables(c);
 }
 
+// Whether n bytes at a and b are the same. Most points compare a table of
+// a few entries, for which a call of memcmp costs more than the comparison.
+bool same_bytes(const void *a, const void *b, size_t n) {
+  if (n > 256) return std::memcmp(a, b, n) == 0;
+  const unsigned char *p = static_cast<const unsigned char *>(a), *q = static_cast<const unsigned char *>(b);
+  std::uint64_t diff = 0;
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p + k, 8);
+    std::memcpy(&y, q + k, 8);
+    diff |= x ^ y;
+  }
+  for (; k < n; ++k) diff |= static_cast<std::uint64_t>(p[k] ^ q[k]);
+  return diff == 0;
+}
+
 void catch_up_tables(Compilation &c) {
   Watch &w = *c.watch;
   const SymbolTable &t = c.symbols;
@@ -145,7 +167,7 @@ void catch_up_tables(Compilation &c) {
   if (!w.reduced) return;
   w.reduced = false;
   if (t.symsize != w.size || t.nesting != w.nesting ||
-      std::memcmp(&t.symtab[1], &w.entries[1], sizeof(symtab_type) * static_cast<size_t>(t.symsize)) != 0)
+      !same_bytes(&t.symtab[1], &w.entries[1], sizeof(symtab_type) * static_cast<size_t>(t.symsize)))
     catch_up_symbols(c);
   if (c.code.triple != w.triples || !w.open_jumps.empty()) catch_up_code(c);
 }
@@ -291,11 +313,11 @@ void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYL
 
 // "left: right side" from the states the rule pops, whose symbols are its
 // right side.
-static const std::string &rule_text(Watch &w, int rule, int length) {
+static const std::string &rule_text(Watch &w, int rule, int left, int length) {
   if (w.rules.empty()) w.rules.resize(static_cast<size_t>(unitc::grammar_rules()));
   std::string &text = w.rules[static_cast<size_t>(rule)];
   if (!text.empty()) return text;
-  text = unitc::grammar_symbol_name(unitc::rule_left(rule));
+  text = unitc::grammar_symbol_name(left);
   text += ':';
   if (length == 0) text += " %empty";
   for (size_t k = w.depth - static_cast<size_t>(length); k < w.depth; ++k) {
@@ -305,19 +327,18 @@ static const std::string &rule_text(Watch &w, int rule, int length) {
   return text;
 }
 
-void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct) {
+void watch_reduce(Compilation &c, const Reduction &r, const YYLTYPE &construct) {
   Watch &w = *c.watch;
   catch_up(c);
   tell_unit(c);
-  int length = unitc::rule_length(rule);
   CompileEvent e = event_of(c, EventKind::reduce);
-  e.text = rule_text(w, rule, length);
-  e.rule = rule;
-  e.symbol = unitc::rule_left(rule);
-  e.length = length;
-  w.depth -= static_cast<size_t>(length);
+  e.text = rule_text(w, r.rule, r.left, r.length);
+  e.rule = r.rule;
+  e.symbol = r.left;
+  e.length = r.length;
+  w.depth -= static_cast<size_t>(r.length);
   e.state = w.top();
-  e.to = goto_state(e.state, rule);
+  e.to = r.to;
   e.span = construct;
   w.push(e.to, construct);
   w.reduced = true;

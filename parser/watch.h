@@ -81,8 +81,14 @@ void watch_stack(Compilation &c, const State *bottom, const State *top) {
 }
 void watch_before_token(Compilation &c);
 void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where);
-// Before the action of `rule`: `top` is the stack before the reduction.
-void watch_reduce(Compilation &c, int rule, const YYLTYPE &construct);
+// Before the action of a rule: the stack still holds its right side.
+struct Reduction {
+  int rule;    // bison's number, from 0
+  int length;  // of its right side
+  int left;    // its left side's grammar symbol
+  int to;      // the state it goes to from the state it uncovers
+};
+void watch_reduce(Compilation &c, const Reduction &r, const YYLTYPE &construct);
 void watch_syntax_error(Compilation &c, int state);
 // A recovery about to shift the error token into state `to`, its stack now
 // `depth` states deep (what is above was popped), the lookahead discarded
@@ -96,6 +102,5 @@ inline void watch_values(Compilation &c, const YYSTYPE *values) { c.watch->value
 void watch_stacks_move(Compilation &c, const YYSTYPE *values);
 
 // For the watcher, from the grammar's tables: the grammar symbol of a
-// token code, and the state a reduction by `rule` goes to from `uncovered`.
+// token code.
 int token_symbol(int token_code);
-int goto_state(int uncovered, int rule);

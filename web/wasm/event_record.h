@@ -20,18 +20,27 @@
 // and length, and a shift's symbol, follow from the grammar's tables.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "unitc/unitc.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
 struct EventRecord final : unitc::CompileObserver {
   // The events: the first `used` numbers of `fields`. Room is made ahead
   // and left unwritten, so that memory never used costs nothing.
-  std::unique_ptr<std::int32_t[]> fields;
+  struct Free {
+    void operator()(std::int32_t *p) const { std::free(p); }
+  };
+  std::unique_ptr<std::int32_t[], Free> fields;
   std::size_t used = 0;
   std::size_t room = 0;
   std::vector<std::string> texts;
@@ -46,60 +55,78 @@ struct EventRecord final : unitc::CompileObserver {
     ++events;
     // Room for the longest event, so that each field is a plain store.
     if (room - used < 16) grow(room * 2);
-    at_ = fields.get() + used;
-    put(static_cast<std::int32_t>(e.kind));
+    std::int32_t *at = fields.get() + used;
+    *at++ = static_cast<std::int32_t>(e.kind);
+    // The events of every step stay here; those that make texts, rare,
+    // are written out of line, so that this needs few registers.
     switch (e.kind) {
-      case EventKind::token: put(e.symbol); span(e.span); break;
-      case EventKind::shift: put(e.state); put(e.to); break;
+      case EventKind::token: *at++ = e.symbol; at = span(at, e.span); break;
+      case EventKind::shift: *at++ = e.state; *at++ = e.to; break;
       case EventKind::reduce:
-        if (rules[static_cast<size_t>(e.rule)].empty()) rules[static_cast<size_t>(e.rule)] = e.text;
-        put(e.rule); put(e.state); put(e.to); span(e.span);
+        if (rules[static_cast<size_t>(e.rule)].empty()) keep_rule(e);
+        *at++ = e.rule; *at++ = e.state; *at++ = e.to; at = span(at, e.span);
         break;
       case EventKind::emit:
-        put(e.triple); put(static_cast<std::int32_t>(e.code->opcode));
-        put(e.code->first.prefix); put(e.code->first.value);
-        put(e.code->second.prefix); put(e.code->second.value);
-        span(e.span);
+        *at++ = e.triple; *at++ = static_cast<std::int32_t>(e.code->opcode);
+        *at++ = e.code->first.prefix; *at++ = e.code->first.value;
+        *at++ = e.code->second.prefix; *at++ = e.code->second.value;
+        at = span(at, e.span);
         break;
-      case EventKind::patch: put(e.triple); put(e.operand); put(e.value); break;
-      case EventKind::enter:
-      case EventKind::complete:
-        put(e.entry->index); put(static_cast<std::int32_t>(e.entry->kind)); put(e.entry->nesting);
-        put(e.entry->unit); put(e.entry->data[0]); put(e.entry->data[1]); put(e.entry->data[2]);
-        put(text(std::string(e.entry->name) + '\n' + std::string(e.entry->normalized)));
-        span(e.span);
-        break;
+      case EventKind::patch: *at++ = e.triple; *at++ = e.operand; *at++ = e.value; break;
       case EventKind::scope_open:
       case EventKind::scope_close:
-      case EventKind::end: put(e.value); break;
+      case EventKind::end: *at++ = e.value; break;
       case EventKind::symbols_listed: break;
-      case EventKind::diagnostic:
-        put(e.value); put(static_cast<std::int32_t>(e.diagnostic->kind)); put(text(e.diagnostic->detail));
-        span(e.span);
-        break;
-      case EventKind::syntax_error: put(e.state); put(e.symbol); put(e.value); span(e.span); break;
-      case EventKind::pop: put(e.state); put(e.symbol); span(e.span); break;
+      case EventKind::syntax_error: *at++ = e.state; *at++ = e.symbol; *at++ = e.value; at = span(at, e.span); break;
+      case EventKind::pop: *at++ = e.state; *at++ = e.symbol; at = span(at, e.span); break;
       case EventKind::discard:
-      case EventKind::put_back: put(e.symbol); span(e.span); break;
-      case EventKind::resume: put(e.state); put(e.to); span(e.span); break;
-      case EventKind::unit: put(e.value); put(unit_words(e.value, e.text)); span(e.span); break;
+      case EventKind::put_back: *at++ = e.symbol; at = span(at, e.span); break;
+      case EventKind::resume: *at++ = e.state; *at++ = e.to; at = span(at, e.span); break;
+      case EventKind::enter:
+      case EventKind::complete:
+      case EventKind::diagnostic:
+      case EventKind::unit: at = with_texts(at, e); break;
     }
-    put(static_cast<std::int32_t>(e.listed));
-    used = static_cast<std::size_t>(at_ - fields.get());
+    *at++ = static_cast<std::int32_t>(e.listed);
+    used = static_cast<std::size_t>(at - fields.get());
   }
 
  private:
-  void grow(std::size_t to) {
-    std::unique_ptr<std::int32_t[]> more(new std::int32_t[to]);
+  // The record is written once from start to end, tens of megabytes for a
+  // large program: in pages of 2 MB where the system has them, so that the
+  // kernel sets up one page where it would set up 512.
+  static constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
+  [[gnu::noinline]] void grow(std::size_t to) {
+    std::size_t bytes = (to * sizeof(std::int32_t) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    std::unique_ptr<std::int32_t[], Free> more(static_cast<std::int32_t *>(std::aligned_alloc(HUGE_PAGE, bytes)));
+    if (!more) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(more.get(), bytes, MADV_HUGEPAGE);
+#endif
     if (used) std::memcpy(more.get(), fields.get(), used * sizeof(std::int32_t));
     fields = std::move(more);
-    room = to;
+    room = bytes / sizeof(std::int32_t);
   }
-  // Within the room made above.
-  std::int32_t *at_ = nullptr;
-  void put(std::int32_t v) { *at_++ = v; }
-  void span(const unitc::Span &s) {
-    put(s.begin.line); put(s.begin.column); put(s.end.line); put(s.end.column);
+  static std::int32_t *span(std::int32_t *at, const unitc::Span &s) {
+    at[0] = s.begin.line; at[1] = s.begin.column; at[2] = s.end.line; at[3] = s.end.column;
+    return at + 4;
+  }
+  [[gnu::noinline]] void keep_rule(const unitc::CompileEvent &e) { rules[static_cast<size_t>(e.rule)] = e.text; }
+  [[gnu::noinline]] std::int32_t *with_texts(std::int32_t *at, const unitc::CompileEvent &e) {
+    using unitc::EventKind;
+    switch (e.kind) {
+      case EventKind::diagnostic:
+        *at++ = e.value; *at++ = static_cast<std::int32_t>(e.diagnostic->kind); *at++ = text(e.diagnostic->detail);
+        return span(at, e.span);
+      case EventKind::unit:
+        *at++ = e.value; *at++ = unit_words(e.value, e.text);
+        return span(at, e.span);
+      default:  // enter, complete
+        *at++ = e.entry->index; *at++ = static_cast<std::int32_t>(e.entry->kind); *at++ = e.entry->nesting;
+        *at++ = e.entry->unit; *at++ = e.entry->data[0]; *at++ = e.entry->data[1]; *at++ = e.entry->data[2];
+        *at++ = text(std::string(e.entry->name) + '\n' + std::string(e.entry->normalized));
+        return span(at, e.span);
+    }
   }
   // The words of each unit as last told (a text's number, -1 for none): a
   // unit's words change only when the units in scope do, so most units
