@@ -59,10 +59,18 @@ unitc::EntryState entry_state(const Compilation &c, int k) {
   return e;
 }
 
-bool same_entry(const symtab_type &a, const symtab_type &b) {
-  return std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.nesting == b.nesting && a.type == b.type &&
-         a.unit == b.unit && a.sym.var.base == b.sym.var.base && a.sym.var.size == b.sym.var.size &&
-         a.sym.var.low == b.sym.var.low;
+// Names are NUL-padded to their last byte: compared in one word and a byte.
+static_assert(NAME_LENGTH + 1 == sizeof(std::uint64_t) + 1);
+inline bool same_name(const char (&a)[NAME_LENGTH + 1], const char (&b)[NAME_LENGTH + 1]) {
+  std::uint64_t x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x == y && a[NAME_LENGTH] == b[NAME_LENGTH];
+}
+
+inline bool same_entry(const symtab_type &a, const symtab_type &b) {
+  return same_name(a.name, b.name) && a.nesting == b.nesting && a.type == b.type && a.unit == b.unit &&
+         a.sym.var.base == b.sym.var.base && a.sym.var.size == b.sym.var.size && a.sym.var.low == b.sym.var.low;
 }
 
 void tell_entry(Compilation &c, EventKind kind, int k) {
@@ -123,39 +131,10 @@ void catch_up_code(Compilation &c) {
   }
 }
 
-// Reports what the actions changed since the last point: new diagnostics,
-// a scope opened or closed, entries added or changed, triples emitted and
-// jumps patched. Most points find nothing changed, which a few comparisons
-// tell.
 void catch_up_symbols(Compilation &c);
 
-void catch_up_tables(Compilation &c);
-
-inline void catch_up(Compilation &c) {
+void tell_diagnostics(Compilation &c) {
   Watch &w = *c.watch;
-  if (w.diagnostics < c.diagnostics.items.size() || w.reduced) catch_up_tables(c);
-}
-
-// Whether n bytes at a and b are the same. Most points compare a table of
-// a few entries, for which a call of memcmp costs more than the comparison.
-bool same_bytes(const void *a, const void *b, size_t n) {
-  if (n > 256) return std::memcmp(a, b, n) == 0;
-  const unsigned char *p = static_cast<const unsigned char *>(a), *q = static_cast<const unsigned char *>(b);
-  std::uint64_t diff = 0;
-  size_t k = 0;
-  for (; k + 8 <= n; k += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, p + k, 8);
-    std::memcpy(&y, q + k, 8);
-    diff |= x ^ y;
-  }
-  for (; k < n; ++k) diff |= static_cast<std::uint64_t>(p[k] ^ q[k]);
-  return diff == 0;
-}
-
-void catch_up_tables(Compilation &c) {
-  Watch &w = *c.watch;
-  const SymbolTable &t = c.symbols;
   while (w.diagnostics < c.diagnostics.items.size()) {
     CompileEvent e = event_of(c, EventKind::diagnostic);
     e.diagnostic = &c.diagnostics.items[w.diagnostics];
@@ -163,11 +142,30 @@ void catch_up_tables(Compilation &c) {
     e.value = static_cast<int>(w.diagnostics++);
     tell(c, e);
   }
+}
+
+// Whether the table's entries are those last seen. Most points compare a
+// table of a few entries, for which a call of memcmp costs more than
+// comparing their fields.
+inline bool same_entries(const symtab_type *a, const symtab_type *b, int n) {
+  if (n > 8) return std::memcmp(a, b, sizeof(symtab_type) * static_cast<size_t>(n)) == 0;
+  for (int k = 0; k < n; ++k)
+    if (!same_entry(a[k], b[k])) return false;
+  return true;
+}
+
+// Reports what the actions changed since the last point: new diagnostics,
+// a scope opened or closed, entries added or changed, triples emitted and
+// jumps patched. Most points find nothing changed, which the few
+// comparisons here tell without a call.
+inline void catch_up(Compilation &c) {
+  Watch &w = *c.watch;
+  if (w.diagnostics < c.diagnostics.items.size()) tell_diagnostics(c);
   // Only actions change the tables, and one has run only after a reduction.
   if (!w.reduced) return;
   w.reduced = false;
-  if (t.symsize != w.size || t.nesting != w.nesting ||
-      !same_bytes(&t.symtab[1], &w.entries[1], sizeof(symtab_type) * static_cast<size_t>(t.symsize)))
+  const SymbolTable &t = c.symbols;
+  if (t.symsize != w.size || t.nesting != w.nesting || !same_entries(&t.symtab[1], &w.entries[1], t.symsize))
     catch_up_symbols(c);
   if (c.code.triple != w.triples || !w.open_jumps.empty()) catch_up_code(c);
 }

@@ -95,14 +95,17 @@ struct EventRecord final : unitc::CompileObserver {
   // The record is written once from start to end, tens of megabytes for a
   // large program: in pages of 2 MB where the system has them, so that the
   // kernel sets up one page where it would set up 512.
-  static constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
   [[gnu::noinline]] void grow(std::size_t to) {
-    std::size_t bytes = (to * sizeof(std::int32_t) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    std::unique_ptr<std::int32_t[], Free> more(static_cast<std::int32_t *>(std::aligned_alloc(HUGE_PAGE, bytes)));
-    if (!more) throw std::bad_alloc();
+    std::size_t bytes = to * sizeof(std::int32_t);
 #if defined(MADV_HUGEPAGE)
-    madvise(more.get(), bytes, MADV_HUGEPAGE);
+    constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
+    bytes = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    std::unique_ptr<std::int32_t[], Free> more(static_cast<std::int32_t *>(std::aligned_alloc(HUGE_PAGE, bytes)));
+    if (more) madvise(more.get(), bytes, MADV_HUGEPAGE);
+#else
+    std::unique_ptr<std::int32_t[], Free> more(static_cast<std::int32_t *>(std::malloc(bytes)));
 #endif
+    if (!more) throw std::bad_alloc();
     if (used) std::memcpy(more.get(), fields.get(), used * sizeof(std::int32_t));
     fields = std::move(more);
     room = bytes / sizeof(std::int32_t);
