@@ -20,6 +20,13 @@
 // for the whole way, goes to the whole procedure, from its first triple:
 // the quick way wrote nothing but its own variables before it decided.
 //
+// A formal that its procedure never writes nor hands on, and whose
+// variable nothing can change while the procedure may still read it (no
+// write to another formal or to a global, no call that may write them, on
+// any way from the entry to a read), is passed by value: the caller's
+// variable then need not live in memory, nor the callee read through a
+// pointer.
+//
 // What a call needs to know stays in registers: each function takes the
 // steps left, the calls that may still be nested in it and the frame cells
 // still free as parameters, and returns the steps left, or -1 when the run
@@ -75,6 +82,8 @@ struct UnitCode {
   bool locals_in_memory = false;  // local arrays: every local in the frame memory L
   std::string function;  // what calls call: the quick way when there is one
   std::string whole;     // the function of all its code
+  std::vector<bool> by_value;  // by formal, from f1: passed by value
+  bool writes_globals = false;  // it, or a call it makes, may write a global
 };
 
 // A procedure's quick way: its first block's triples before the conditional
@@ -129,6 +138,13 @@ class Translator {
   bool array(const Operand &o, ArrayRef &a) const;
 
   void enter_unit(const UnitCode &u);
+  engine::CellKind cell_kind(const Operand &o, std::int32_t &index) const {
+    return engine::cell_of(o, out_.global_cells, frame(), index);
+  }
+  int callee_of(int call) const;
+  void find_value_formals();
+  bool by_value(int k, int formal);
+  std::string parameters(const UnitCode &u) const;
   bool emit_unit(int index);
   std::vector<Block> blocks() const;
   bool quick_item(int t, bool own_only) const;
@@ -169,6 +185,7 @@ bool Translator::translate() {
   if (!lay_out() || !find_units()) return false;
   for (std::size_t k = 0; k < units_.size(); ++k)
     if (!check_unit(units_[k], static_cast<int>(k))) return false;
+  find_value_formals();
   quick_.assign(units_.size(), QuickWay{});
   for (std::size_t k = 1; k < units_.size(); ++k) {
     enter_unit(units_[k]);
@@ -188,9 +205,7 @@ bool Translator::translate() {
   out_.stack_per_call = stack;
   for (std::size_t k = 1; k < units_.size(); ++k) {
     const UnitCode &u = units_[k];
-    std::string params;
-    for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
-    std::string signature = "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + params + ");\n";
+    std::string signature = "(struct unitc_rt *rt, i64 b, i64 depth_left, i64 cells_left" + parameters(u) + ");\n";
     if (u.whole != u.function) c_ += "static NOINLINE i64 " + u.whole + signature;
     c_ += "static i64 " + u.function + signature;
   }
@@ -285,7 +300,7 @@ bool Translator::cell(const Operand &o, std::string &c) const {
       c = "g[" + std::to_string(index) + "]";
       return true;
     case engine::CellKind::formal:
-      c = "*f" + std::to_string(index + 1);
+      c = (unit_->by_value[static_cast<std::size_t>(index)] ? "f" : "*f") + std::to_string(index + 1);
       return true;
     case engine::CellKind::local:
       c = unit_->locals_in_memory ? "L[" + std::to_string(index - unit_->num_args) + "]"
@@ -348,6 +363,110 @@ void Translator::comment(int t) {
   line("/* " + text + " */");
 }
 
+int Translator::callee_of(int call) const {
+  if (call + 1 > end_ || at(call + 1).opcode != Opcode::cont || target(at(call + 1).first) == 0) return 0;
+  auto it = unit_at_entry_.find(target(at(call + 1).first));
+  return it == unit_at_entry_.end() ? 0 : it->second;
+}
+
+std::string Translator::parameters(const UnitCode &u) const {
+  std::string params;
+  for (int j = 1; j <= u.num_args; ++j)
+    params += (u.by_value[static_cast<std::size_t>(j - 1)] ? ", i32 f" : ", i32 *f") + std::to_string(j);
+  return params;
+}
+
+void Translator::find_value_formals() {
+  // Which units may write a global cell: themselves, through a formal
+  // bound to one they hand on, or through the calls they make.
+  for (UnitCode &u : units_) {
+    u.by_value.assign(static_cast<std::size_t>(u.num_args), false);
+    enter_unit(u);
+    for (int t = first_; t <= end_; ++t) {
+      std::int32_t index = 0;
+      Opcode op = at(t).opcode;
+      bool writes = op == Opcode::assign || op == Opcode::inc || op == Opcode::dec || op == Opcode::store_elem ||
+                    op == Opcode::arg;
+      if (writes && cell_kind(at(t).first, index) == engine::CellKind::global) u.writes_globals = true;
+    }
+  }
+  for (bool more = true; more;) {
+    more = false;
+    for (UnitCode &u : units_) {
+      enter_unit(u);
+      for (int t = first_; t <= end_ && !u.writes_globals; ++t) {
+        if (at(t).opcode != Opcode::call) continue;
+        int callee = callee_of(t);
+        if (callee == 0 || units_[static_cast<std::size_t>(callee)].writes_globals) more = u.writes_globals = true;
+      }
+    }
+  }
+  for (std::size_t k = 1; k < units_.size(); ++k)
+    for (int j = 0; j < units_[k].num_args; ++j) units_[k].by_value[static_cast<std::size_t>(j)] = by_value(static_cast<int>(k), j);
+}
+
+// Whether formal `formal` (0 for f1) of unit k may be passed by value: no
+// triple writes it or hands it on, and none reads it where a way from the
+// entry has passed a triple that may change the variable it is bound to.
+bool Translator::by_value(int k, int formal) {
+  const UnitCode &u = units_[static_cast<std::size_t>(k)];
+  enter_unit(u);
+  std::int32_t index = 0;
+  auto is_it = [&](const Operand &o) {
+    return cell_kind(o, index) == engine::CellKind::formal && index == formal;
+  };
+  // May triple t change what the formal is bound to?
+  auto changes = [&](int t) {
+    const Triple &x = at(t);
+    switch (x.opcode) {
+      case Opcode::assign:
+      case Opcode::inc:
+      case Opcode::dec:
+      case Opcode::store_elem:
+      case Opcode::arg: {
+        engine::CellKind kind = cell_kind(x.first, index);
+        return kind == engine::CellKind::global || kind == engine::CellKind::formal;
+      }
+      case Opcode::call: {
+        int callee = callee_of(t);
+        return callee == 0 || units_[static_cast<std::size_t>(callee)].writes_globals;
+      }
+      default:
+        return false;
+    }
+  };
+  int n = end_ - first_ + 1;
+  for (int t = first_; t <= end_; ++t) {
+    Opcode op = at(t).opcode;
+    bool writes = op == Opcode::assign || op == Opcode::inc || op == Opcode::dec || op == Opcode::store_elem ||
+                  op == Opcode::arg;
+    if (writes && is_it(at(t).first)) return false;
+  }
+  // Forward over the unit: may a changing triple have run before t?
+  std::vector<bool> changed(static_cast<std::size_t>(n), false);
+  for (bool more = true; more;) {
+    more = false;
+    for (int t = first_; t <= end_; ++t) {
+      bool out = changed[static_cast<std::size_t>(t - first_)] || changes(t);
+      if (!out) continue;
+      const Triple &x = at(t);
+      int next[2] = {0, 0};
+      if (x.opcode == Opcode::jump) {
+        next[0] = landing(target(x.first));
+      } else if (x.opcode != Opcode::ret) {
+        next[0] = t + 1;
+        if (x.opcode >= Opcode::jz && x.opcode <= Opcode::jnp) next[1] = landing(target(x.second));
+      }
+      for (int s : next)
+        if (s >= first_ && s <= end_ && !changed[static_cast<std::size_t>(s - first_)])
+          more = changed[static_cast<std::size_t>(s - first_)] = true;
+    }
+  }
+  for (int t = first_; t <= end_; ++t)
+    if (changed[static_cast<std::size_t>(t - first_)] && (is_it(at(t).first) || is_it(at(t).second))) return false;
+  return true;
+}
+
 void Translator::enter_unit(const UnitCode &u) {
   unit_ = &u;
   first_ = u.first;
@@ -359,8 +478,7 @@ bool Translator::emit_unit(int index) {
   const UnitCode &u = units_[index];
   enter_unit(u);
 
-  std::string params, what;
-  for (int j = 1; j <= u.num_args; ++j) params += ", i32 *f" + std::to_string(j);
+  std::string params = parameters(u), what;
   if (u.procedure) {
     what = "procedure " + u.procedure->name + ": triples " + std::to_string(u.first) + " to " +
            std::to_string(u.end) + ", " + std::to_string(u.frame_size) + " cells a call";
@@ -375,7 +493,8 @@ bool Translator::emit_unit(int index) {
   if (u.procedure) {
     for (const Symbol &s : u.procedure->frame)
       if (s.kind == SymbolKind::formal && s.base >= 1 && s.base <= u.num_args)
-        line("/* f" + std::to_string(s.base) + ": the formal " + s.name + " */");
+        line("/* f" + std::to_string(s.base) + ": the formal " + s.name +
+             (u.by_value[static_cast<std::size_t>(s.base - 1)] ? ", by value: nothing here changes it" : "") + " */");
     if (u.locals_in_memory && u.local_space > 0) {
       line("i32 *const L = rt->top; /* the locals, S" + std::to_string(u.num_args + 1) + " on */");
       line("rt->top += " + std::to_string(u.local_space) + ";");
@@ -490,11 +609,8 @@ bool Translator::find_quick_way(QuickWay &way) const {
 }
 
 void Translator::emit_quick_way(const UnitCode &u, const QuickWay &way) {
-  std::string params, args;
-  for (int j = 1; j <= u.num_args; ++j) {
-    params += ", i32 *f" + std::to_string(j);
-    args += ", f" + std::to_string(j);
-  }
+  std::string params = parameters(u), args;
+  for (int j = 1; j <= u.num_args; ++j) args += ", f" + std::to_string(j);
   std::string from = std::to_string(way.first.empty() ? way.test : way.first.front());
   c_ += "/* procedure " + u.procedure->name + ", its quick way: triples " + from + " to " +
         std::to_string(way.test) + ", then on to RET where\n   that way makes no call; else the whole procedure */\n";
@@ -692,11 +808,7 @@ bool Translator::emit_element(int t, const std::string &stop_back, const std::st
 
 bool Translator::emit_call(int t, int back, const std::string &count) {
   const Triple &x = at(t);
-  int callee = 0;
-  if (t + 1 <= end_ && at(t + 1).opcode == Opcode::cont && target(at(t + 1).first) != 0) {
-    auto it = unit_at_entry_.find(target(at(t + 1).first));
-    if (it != unit_at_entry_.end()) callee = it->second;
-  }
+  int callee = callee_of(t);
   if (callee == 0) return refuse("a call names no procedure");
   const UnitCode &u = units_[callee];
   if (x.first.value != u.num_args || x.second.value != u.local_space)
@@ -706,7 +818,10 @@ bool Translator::emit_call(int t, int back, const std::string &count) {
   std::string args;
   for (int k = first_arg; k < t; ++k) {
     std::string a;
-    if (!address(at(k).first, a)) return refuse("an argument names no cell");
+    std::size_t j = static_cast<std::size_t>(k - first_arg);
+    bool value_only = j < u.by_value.size() && u.by_value[j];
+    if (!(value_only ? value(at(k).first, a) : address(at(k).first, a)))
+      return refuse("an argument names no cell");
     args += ", " + a;
   }
   std::string ts = std::to_string(t), back_text = std::to_string(back);

@@ -68,7 +68,9 @@ class SmallPrograms {
   // without a call on either side: the native engine's quick way, with
   // first blocks and leaves that write formals and globals, that may fail
   // (and so take the whole procedure) and that are reached with too few
-  // steps left.
+  // steps left. And formals that the native engine passes by value only
+  // where nothing can change them while they are read: q is called with
+  // one variable for both, and reads n after writing acc or after a call.
   std::string quick() {
     const std::vector<std::string> vars = {"n", "acc", "m", "g1"};
     // A first statement that writes a formal keeps the test out of the first
@@ -85,8 +87,10 @@ class SmallPrograms {
       case 2: leaf = "begin acc := " + expression(vars, 1) + "; g1 := acc end"; break;
       default: leaf = "m := m + 1"; break;
     }
-    std::string recur = "begin k := n " + std::string(below(2) ? "-" : "+") + " 1; q(k, acc)" +
-                        (below(2) ? "; acc := acc + m" : "") + " end";
+    // What follows the call may read n once the call, or a write to acc,
+    // has changed the variable it is bound to (q(g1, g1)).
+    static const char *const after[] = {"", "; acc := acc + m", "; acc := acc + n", "; acc := n; m := n + acc"};
+    std::string recur = "begin k := n " + std::string(below(2) ? "-" : "+") + " 1; q(k, acc)" + after[below(4)] + " end";
     std::string statement = below(2) ? "if " + test + " then " + recur + " else " + leaf
                                      : "if " + test + " then " + leaf + " else " + recur;
     return "procedure q(n, acc);\nvar k, m : number;\nbegin\n" + first + "  " + statement + "\nend;\n";
