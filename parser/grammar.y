@@ -60,23 +60,23 @@ static int read_token(Compilation &c, const State *bottom, const State *top, con
 }
 #define yylex(value, where, scanner) read_token(c, yyss, yyssp, yyvs, value, where, scanner)
 
-/* Reduction by the tables' rule n (below, after the tables), given the
-   state the rule's length uncovers. */
-template <class Uncovered>
-static inline Reduction reduction_of(int n, Uncovered uncovered);
+/* Reduction by the tables' rule n from the stack `top` (below, after the
+   tables). */
+template <class State>
+static inline Reduction reduction_of(int n, const State *top);
 
 /* Where a rule's location is set: before its action (`resuming` false, `n`
    the rule) or, once an error recovery has popped what it pops, before the
    error token is shifted into state `n`. */
 template <class State>
 static inline void watch_point(Compilation &c, const State *bottom, const State *top, const YYSTYPE *values,
-                        bool resuming, int n, const YYLTYPE &where, int lookahead) {
+                               bool resuming, int n, const YYLTYPE &where, int lookahead) {
   watch_values(c, values);
   if (resuming) {
     watch_resume(c, static_cast<size_t>(top - bottom) + 1, n, where, lookahead == YYEMPTY);
   } else {
     watch_stack(c, bottom, top);
-    watch_reduce(c, reduction_of(n, [top](int length) { return top[-length]; }), where);
+    watch_reduce(c, reduction_of(n, top), where);
   }
 }
 #define WATCH_POINT(Current, Rhs) \
@@ -536,9 +536,9 @@ static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, vo
 #ifdef UNITC_WATCHED_PARSER
 /* The tables number their rules from 1 ($accept's rule); the numbers
    given out are bison's, from 0. */
-template <class Uncovered>
-static inline Reduction reduction_of(int n, Uncovered uncovered) {
-  const int length = yyr2[n], lhs = yyr1[n] - YYNTOKENS, from = uncovered(length);
+template <class State>
+static inline Reduction reduction_of(int n, const State *top) {
+  const int length = yyr2[n], lhs = yyr1[n] - YYNTOKENS, from = top[-length];
   const int i = yypgoto[lhs] + from;
   const int to = 0 <= i && i <= YYLAST && yycheck[i] == from ? yytable[i] : yydefgoto[lhs];
   return Reduction{n - 1, length, yyr1[n], to};
