@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "listing/listing.h"
 #include "symbols/symtab.h"
 #include "unitc/unitc.h"
+#include "web/wasm/event_record.h"
 
 namespace {
 
@@ -347,5 +349,83 @@ TEST(CompileEvents, UnitsToldWhileTheParserStacksGrow) {
     // The innermost d, then for each level: d, the sum, the parenthesis.
     ASSERT_EQ(units.told.size(), static_cast<size_t>(3 * depth + 1)) << "depth " << depth;
     for (const std::string &u : units.told) ASSERT_EQ(u, "m") << "depth " << depth;
+  }
+}
+
+// The playground's record of the events: each event its kind, its kind's
+// fields and the listing's bytes, in numbers that the page walks by the
+// length of each kind. Walked so, it holds every event told, in order, with
+// its place in the listing and its texts; also once it has outgrown the
+// room it started with (a record made for an empty source).
+TEST(CompileEvents, ThePagesRecordHoldsEveryEventInOrder) {
+  std::string source = "program p;\nunits m;\nvar x, y : m;\nprocedure q(k);\nvar t : number;\nbegin t := k end;\n"
+                       "begin\n";
+  for (int k = 0; k < 20000; ++k) source += "  x := y + x; if x < y then y := x; q(x);\n";
+  source += "  x := ;\n  y := z\nend.\n";
+  struct Both final : unitc::CompileObserver {
+    EventRecord record{0};
+    std::vector<CompileEvent> told;
+    std::vector<std::string> names;  // an entry's name and normalised name, as the record keeps them
+    void event(const CompileEvent &e) override {
+      told.push_back(e);
+      if (e.kind == EventKind::enter) names.push_back(std::string(e.entry->name) + '\n' + std::string(e.entry->normalized));
+      record.event(e);
+    }
+  } both;
+  unitc::CompileOptions options;
+  options.observer = &both;
+  unitc::compile(unitc::Source::bytes(source), unitc::ListingSink::to_string(), options);
+
+  // The fields after the kind, by kind, the listing's bytes included (a
+  // span is four).
+  auto fields = [](EventKind kind) {
+    switch (kind) {
+      case EventKind::token: return 6;
+      case EventKind::shift: return 3;
+      case EventKind::reduce: return 8;
+      case EventKind::emit: return 11;
+      case EventKind::patch: return 4;
+      case EventKind::enter:
+      case EventKind::complete: return 13;
+      case EventKind::scope_open:
+      case EventKind::scope_close:
+      case EventKind::end: return 2;
+      case EventKind::symbols_listed: return 1;
+      case EventKind::diagnostic: return 8;
+      case EventKind::syntax_error: return 8;
+      case EventKind::pop: return 7;
+      case EventKind::discard:
+      case EventKind::put_back: return 6;
+      case EventKind::resume: return 7;
+      case EventKind::unit: return 7;
+    }
+    return -1;
+  };
+  const EventRecord &r = both.record;
+  ASSERT_EQ(r.events, both.told.size());
+  ASSERT_GT(r.used, size_t{1} << 20) << "the record never grew";
+  std::set<EventKind> seen;
+  size_t at = 0, entered = 0, n = 0;
+  for (const CompileEvent &e : both.told) {
+    ASSERT_LT(at, r.used);
+    ASSERT_EQ(r.fields[at], static_cast<std::int32_t>(e.kind)) << "event " << n;
+    seen.insert(e.kind);
+    at += 1 + static_cast<size_t>(fields(e.kind));
+    ++n;
+    EXPECT_EQ(r.fields[at - 1], static_cast<std::int32_t>(e.listed)) << "event " << n;
+    if (e.kind == EventKind::reduce) {
+      EXPECT_EQ(r.fields[at - 8], e.rule) << "event " << n;
+    }
+    if (e.kind == EventKind::enter) {
+      std::int32_t name = r.fields[at - 6];
+      ASSERT_LT(static_cast<size_t>(name), r.texts.size());
+      EXPECT_EQ(r.texts[static_cast<size_t>(name)], both.names[entered++]);
+    }
+  }
+  EXPECT_EQ(at, r.used);
+  // The program reaches the kinds that make texts and the recovery's.
+  for (EventKind k : {EventKind::enter, EventKind::complete, EventKind::diagnostic, EventKind::unit,
+                      EventKind::syntax_error, EventKind::resume, EventKind::emit, EventKind::patch}) {
+    EXPECT_TRUE(seen.count(k)) << static_cast<int>(k);
   }
 }
