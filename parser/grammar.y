@@ -46,6 +46,19 @@ void yyerror(YYLTYPE *where, Compilation &c, void *scanner, const char *message)
 #ifdef UNITC_WATCHED_PARSER
 #define yyparse yyparse_watched
 
+/* The grammar symbol through which the parser enters a state, and that of
+   a token code (below, after the tables). */
+static inline int symbol_of_state(int state);
+static inline int symbol_of_token(int code);
+
+/* The states shifted since the last point: those on the stack (`bottom` to
+   `top`) above the ones already reported. */
+template <class State>
+static void watch_stack(Compilation &c, const State *bottom, const State *top) {
+  const size_t depth = static_cast<size_t>(top - bottom) + 1;
+  for (size_t k = watch_depth(c); k < depth; ++k) watch_shift(c, bottom[k], symbol_of_state(bottom[k]));
+}
+
 /* Before a token is read: what the parser did since the last point; after:
    the token. */
 template <class State>
@@ -55,7 +68,7 @@ static int read_token(Compilation &c, const State *bottom, const State *top, con
   watch_stack(c, bottom, top);
   watch_before_token(c);
   int code = yylex(value, where, scanner);
-  watch_token(c, code, *value, *where);
+  watch_token(c, code, symbol_of_token(code), *value, *where);
   return code;
 }
 #define yylex(value, where, scanner) read_token(c, yyss, yyssp, yyvs, value, where, scanner)
@@ -534,6 +547,9 @@ static int yyreport_syntax_error(const yypcontext_t *context, Compilation &c, vo
 }
 
 #ifdef UNITC_WATCHED_PARSER
+static inline int symbol_of_state(int state) { return yystos[state]; }
+static inline int symbol_of_token(int code) { return code <= YYEOF ? YYSYMBOL_YYEOF : YYTRANSLATE(code); }
+
 /* The tables number their rules from 1 ($accept's rule); the numbers
    given out are bison's, from 0. */
 template <class State>

@@ -269,14 +269,14 @@ void watch_stacks_move(Compilation &c, const YYSTYPE *values) {
   w.values = nullptr;
 }
 
-void watch_shift(Compilation &c, int to) {
+void watch_shift(Compilation &c, int to, int symbol) {
   Watch &w = *c.watch;
   catch_up(c);
   tell_unit(c);
   CompileEvent e = event_of(c, EventKind::shift);
   e.state = w.top();
   e.to = to;
-  e.symbol = unitc::state_symbol(to);
+  e.symbol = symbol;
   e.span = w.token_span;
   w.holding = false;
   w.push(to, w.token_span);
@@ -289,9 +289,9 @@ void watch_before_token(Compilation &c) {
   discarded(c);
 }
 
-void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where) {
+void watch_token(Compilation &c, int token_code, int symbol, const YYSTYPE &value, const YYLTYPE &where) {
   Watch &w = *c.watch;
-  w.token = token_symbol(token_code);
+  w.token = symbol;
   w.token_span = where;
   w.holding = true;
   CompileEvent e = event_of(c, EventKind::token);

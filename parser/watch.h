@@ -71,16 +71,14 @@ struct Watch {
 
 // start_watch, yyparse_watched and watch_end: see compiler/compilation.h.
 
-// The parser's points. Each first catches up with the parser's stack
-// (`bottom` to `top`): states above those already reported were shifted.
-void watch_shift(Compilation &c, int to);
-template <class State>
-void watch_stack(Compilation &c, const State *bottom, const State *top) {
-  size_t depth = static_cast<size_t>(top - bottom) + 1;
-  while (c.watch->depth < depth) watch_shift(c, bottom[c.watch->depth]);
-}
+// The parser's points. Each first catches up with the parser's stack:
+// states above those already reported were shifted (`symbol`: the grammar
+// symbol through which the parser enters state `to`; the watched parser
+// gives it from its tables, as it gives a token's).
+void watch_shift(Compilation &c, int to, int symbol);
+inline size_t watch_depth(const Compilation &c) { return c.watch->depth; }
 void watch_before_token(Compilation &c);
-void watch_token(Compilation &c, int token_code, const YYSTYPE &value, const YYLTYPE &where);
+void watch_token(Compilation &c, int token_code, int symbol, const YYSTYPE &value, const YYLTYPE &where);
 // Before the action of a rule: the stack still holds its right side.
 struct Reduction {
   int rule;    // bison's number, from 0
