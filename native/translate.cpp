@@ -60,6 +60,21 @@ std::string literal(std::int64_t v) {
 }
 
 using engine::keeps_value;
+bool is_conditional_jump(Opcode op) { return op >= Opcode::jz && op <= Opcode::jnp; }
+
+// The C comparison with 0 that a conditional jump takes.
+const char *jump_test(Opcode op) {
+  static const char *const tests[] = {"==", "!=", "<", ">=", ">", "<="};
+  return tests[static_cast<int>(op) - static_cast<int>(Opcode::jz)];
+}
+
+// Whether the triple may write the cell its first operand names: itself,
+// or through the call it hands the cell to (ARG).
+bool writes_first(Opcode op) {
+  return op == Opcode::assign || op == Opcode::inc || op == Opcode::dec || op == Opcode::store_elem ||
+         op == Opcode::arg;
+}
+
 bool ends_block(Opcode op) {
   return op == Opcode::ret || op == Opcode::call || opcode_info(op).target_operand() != 0;
 }
@@ -384,10 +399,8 @@ void Translator::find_value_formals() {
     enter_unit(u);
     for (int t = first_; t <= end_; ++t) {
       std::int32_t index = 0;
-      Opcode op = at(t).opcode;
-      bool writes = op == Opcode::assign || op == Opcode::inc || op == Opcode::dec || op == Opcode::store_elem ||
-                    op == Opcode::arg;
-      if (writes && cell_kind(at(t).first, index) == engine::CellKind::global) u.writes_globals = true;
+      if (writes_first(at(t).opcode) && cell_kind(at(t).first, index) == engine::CellKind::global)
+        u.writes_globals = true;
     }
   }
   for (bool more = true; more;) {
@@ -402,7 +415,8 @@ void Translator::find_value_formals() {
     }
   }
   for (std::size_t k = 1; k < units_.size(); ++k)
-    for (int j = 0; j < units_[k].num_args; ++j) units_[k].by_value[static_cast<std::size_t>(j)] = by_value(static_cast<int>(k), j);
+    for (int j = 0; j < units_[k].num_args; ++j)
+      units_[k].by_value[static_cast<std::size_t>(j)] = by_value(static_cast<int>(k), j);
 }
 
 // Whether formal `formal` (0 for f1) of unit k may be passed by value: no
@@ -418,30 +432,17 @@ bool Translator::by_value(int k, int formal) {
   // May triple t change what the formal is bound to?
   auto changes = [&](int t) {
     const Triple &x = at(t);
-    switch (x.opcode) {
-      case Opcode::assign:
-      case Opcode::inc:
-      case Opcode::dec:
-      case Opcode::store_elem:
-      case Opcode::arg: {
-        engine::CellKind kind = cell_kind(x.first, index);
-        return kind == engine::CellKind::global || kind == engine::CellKind::formal;
-      }
-      case Opcode::call: {
-        int callee = callee_of(t);
-        return callee == 0 || units_[static_cast<std::size_t>(callee)].writes_globals;
-      }
-      default:
-        return false;
+    if (writes_first(x.opcode)) {
+      engine::CellKind kind = cell_kind(x.first, index);
+      return kind == engine::CellKind::global || kind == engine::CellKind::formal;
     }
+    if (x.opcode != Opcode::call) return false;
+    int callee = callee_of(t);
+    return callee == 0 || units_[static_cast<std::size_t>(callee)].writes_globals;
   };
   int n = end_ - first_ + 1;
-  for (int t = first_; t <= end_; ++t) {
-    Opcode op = at(t).opcode;
-    bool writes = op == Opcode::assign || op == Opcode::inc || op == Opcode::dec || op == Opcode::store_elem ||
-                  op == Opcode::arg;
-    if (writes && is_it(at(t).first)) return false;
-  }
+  for (int t = first_; t <= end_; ++t)
+    if (writes_first(at(t).opcode) && is_it(at(t).first)) return false;
   // Forward over the unit: may a changing triple have run before t?
   std::vector<bool> changed(static_cast<std::size_t>(n), false);
   for (bool more = true; more;) {
@@ -455,7 +456,7 @@ bool Translator::by_value(int k, int formal) {
         next[0] = landing(target(x.first));
       } else if (x.opcode != Opcode::ret) {
         next[0] = t + 1;
-        if (x.opcode >= Opcode::jz && x.opcode <= Opcode::jnp) next[1] = landing(target(x.second));
+        if (is_conditional_jump(x.opcode)) next[1] = landing(target(x.second));
       }
       for (int s : next)
         if (s >= first_ && s <= end_ && !changed[static_cast<std::size_t>(s - first_)])
@@ -595,9 +596,7 @@ bool Translator::find_quick_way(QuickWay &way) const {
   way.test = first.back();
   const Triple &test = at(way.test);
   std::string c;
-  if (test.opcode < Opcode::jz || test.opcode > Opcode::jnp || !value(test.first, c) ||
-      !lands(target(test.second)))
-    return false;
+  if (!is_conditional_jump(test.opcode) || !value(test.first, c) || !lands(target(test.second))) return false;
   for (std::size_t k = 0; k + 1 < first.size(); ++k)
     if (!quick_item(first[k], true)) return false;
   way.first.assign(first.begin(), first.end() - 1);
@@ -636,13 +635,11 @@ void Translator::emit_quick_way(const UnitCode &u, const QuickWay &way) {
     comment(t);
     emit_item(t, 0, "");
   }
-  static const char *const tests[] = {"==", "!=", "<", ">=", ">", "<="};
   const Triple &test = at(way.test);
   std::string a;
   value(test.first, a);
   comment(way.test);
-  line(std::string("if (") + a + " " + tests[static_cast<int>(test.opcode) - static_cast<int>(Opcode::jz)] +
-       " 0) goto " + (way.taken.empty() ? "whole" : "taken") + ";");
+  line("if (" + a + " " + jump_test(test.opcode) + " 0) goto " + (way.taken.empty() ? "whole" : "taken") + ";");
   std::size_t steps = way.first.size() + 1;
   if (way.falls.empty()) line("goto whole;");
   else emit_way(way.falls, steps);
@@ -736,10 +733,9 @@ bool Translator::emit_item(int t, int back, const std::string &count) {
     case Opcode::jnm:
     case Opcode::jp:
     case Opcode::jnp: {
-      static const char *const tests[] = {"==", "!=", "<", ">=", ">", "<="};
       if (!value(x.first, a) || !lands(target(x.second))) return refuse("a conditional jump is malformed");
-      const char *test = tests[static_cast<int>(x.opcode) - static_cast<int>(Opcode::jz)];
-      line(count + "if (" + a + " " + test + " 0) goto " + label + std::to_string(landing(target(x.second))) + ";");
+      line(count + "if (" + a + " " + jump_test(x.opcode) + " 0) goto " + label +
+           std::to_string(landing(target(x.second))) + ";");
       return true;
     }
     case Opcode::inc:

@@ -90,7 +90,8 @@ class SmallPrograms {
     // What follows the call may read n once the call, or a write to acc,
     // has changed the variable it is bound to (q(g1, g1)).
     static const char *const after[] = {"", "; acc := acc + m", "; acc := acc + n", "; acc := n; m := n + acc"};
-    std::string recur = "begin k := n " + std::string(below(2) ? "-" : "+") + " 1; q(k, acc)" + after[below(4)] + " end";
+    std::string recur =
+        "begin k := n " + std::string(below(2) ? "-" : "+") + " 1; q(k, acc)" + after[below(4)] + " end";
     std::string statement = below(2) ? "if " + test + " then " + recur + " else " + leaf
                                      : "if " + test + " then " + leaf + " else " + recur;
     return "procedure q(n, acc);\nvar k, m : number;\nbegin\n" + first + "  " + statement + "\nend;\n";

@@ -368,7 +368,8 @@ TEST(CompileEvents, ThePagesRecordHoldsEveryEventInOrder) {
     std::vector<std::string> names;  // an entry's name and normalised name, as the record keeps them
     void event(const CompileEvent &e) override {
       told.push_back(e);
-      if (e.kind == EventKind::enter) names.push_back(std::string(e.entry->name) + '\n' + std::string(e.entry->normalized));
+      if (e.kind == EventKind::enter)
+        names.push_back(std::string(e.entry->name) + '\n' + std::string(e.entry->normalized));
       record.event(e);
     }
   } both;
