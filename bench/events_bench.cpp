@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "unitc/event_record.h"
 #include "unitc/unitc.h"
-#include "web/wasm/event_record.h"
 
 namespace {
 
 double seconds_of(const std::string &text, bool watched, std::size_t *events) {
   auto start = std::chrono::steady_clock::now();
-  EventRecord record(text.size());
+  unitc::EventRecord record(text.size());
   unitc::CompileOptions options;
-  if (watched) options.observer = &record;
+  if (watched) options.record = &record;
   unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), options);
   if (events) *events = record.events;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -53,15 +53,16 @@ struct AnalysisRecorderDelete {
   void operator()(AnalysisRecorder *r) const;
 };
 
-// The watcher of a compilation whose events an observer asked for, and the
-// copy of the parser that calls it (both in parser/watch.h): the entry
-// point creates the watcher, runs that parser and says when the parse ended.
+// The watcher of a compilation whose events an observer or a record asked
+// for, and the copy of the parser that calls it (both in parser/watch.h):
+// the entry point creates the watcher, runs that parser and says when the
+// parse ended.
 struct Watch;
 struct WatchDelete {
   void operator()(Watch *w) const;
 };
 struct Compilation;
-void start_watch(Compilation &c, unitc::CompileObserver *observer);
+void start_watch(Compilation &c, unitc::CompileObserver *observer, unitc::EventRecord *record);
 int yyparse_watched(Compilation &c, void *scanner);
 void watch_end(Compilation &c, int status);
 

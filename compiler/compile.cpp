@@ -126,7 +126,7 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   }
   c->scan.reader = &reader;
   if (options.analysis) start_analysis(*c);
-  start_watch(*c, options.observer);
+  start_watch(*c, options.observer, options.record);
   if (options.units == unitc::UnitsMode::dimensional) start_dimensional(*c);
   r.units = options.units;
   try {

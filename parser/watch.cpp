@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "parser/actions.h"
+#include "unitc/event_record.h"
 
 
 using unitc::CompileEvent;
 using unitc::EventKind;
 
-void start_watch(Compilation &c, unitc::CompileObserver *observer) {
-  if (observer) c.watch.reset(new Watch(*observer));
+void start_watch(Compilation &c, unitc::CompileObserver *observer, unitc::EventRecord *record) {
+  if (observer || record) c.watch.reset(new Watch(observer, record));
 }
 
 void WatchDelete::operator()(Watch *w) const { delete w; }
@@ -42,7 +43,31 @@ CompileEvent event_of(const Compilation &c, EventKind kind) {
   return e;
 }
 
-void tell(Compilation &c, const CompileEvent &e) { c.watch->observer.event(e); }
+void tell(Compilation &c, const CompileEvent &e) {
+  Watch &w = *c.watch;
+  if (w.record) w.record->event(e);
+  if (w.observer) w.observer->event(e);
+}
+
+// Tells the event that `fill` makes of a blank one of its kind, for the
+// events of every step of the parser: the record's writing is compiled in
+// here (the record is final), so that for a record the event costs no call
+// and is built only as far as the record reads it; an observer gets all of
+// it.
+template <class Fill>
+inline void tell_step(Compilation &c, EventKind kind, Fill fill) {
+  Watch &w = *c.watch;
+  if (w.record) {
+    CompileEvent e = event_of(c, kind);
+    fill(e);
+    w.record->event(e);
+  }
+  if (w.observer) {
+    CompileEvent e = event_of(c, kind);
+    fill(e);
+    w.observer->event(e);
+  }
+}
 
 unitc::EntryState entry_state(const Compilation &c, int k) {
   const symtab_type &s = c.symbols.symtab[k];
@@ -273,14 +298,15 @@ void watch_shift(Compilation &c, int to, int symbol) {
   Watch &w = *c.watch;
   catch_up(c);
   tell_unit(c);
-  CompileEvent e = event_of(c, EventKind::shift);
-  e.state = w.top();
-  e.to = to;
-  e.symbol = symbol;
-  e.span = w.token_span;
+  const int from = w.top();
   w.holding = false;
   w.push(to, w.token_span);
-  tell(c, e);
+  tell_step(c, EventKind::shift, [&](CompileEvent &e) {
+    e.state = from;
+    e.to = to;
+    e.symbol = symbol;
+    e.span = w.token_span;
+  });
 }
 
 void watch_before_token(Compilation &c) {
@@ -294,19 +320,21 @@ void watch_token(Compilation &c, int token_code, int symbol, const YYSTYPE &valu
   w.token = symbol;
   w.token_span = where;
   w.holding = true;
-  CompileEvent e = event_of(c, EventKind::token);
-  e.symbol = w.token;
-  e.span = where;
-  std::string text;
+  std::string integer;
+  std::string_view text;
   if (token_code == IDENT) {
-    e.text = spelling_of(c.scan, value.name);
+    text = spelling_of(c.scan, value.name);
   } else if (token_code == INTEGER) {
-    text = std::to_string(value.integer);
-    e.text = text;
+    integer = std::to_string(value.integer);
+    text = integer;
   } else if (token_code > 0) {
-    e.text = token_text(c, where);
+    text = token_text(c, where);
   }
-  tell(c, e);
+  tell_step(c, EventKind::token, [&](CompileEvent &e) {
+    e.symbol = symbol;
+    e.span = where;
+    e.text = text;
+  });
 }
 
 // "left: right side" from the states the rule pops, whose symbols are its
@@ -329,22 +357,24 @@ void watch_reduce(Compilation &c, const Reduction &r, const YYLTYPE &construct) 
   Watch &w = *c.watch;
   catch_up(c);
   tell_unit(c);
-  CompileEvent e = event_of(c, EventKind::reduce);
-  e.text = rule_text(w, r.rule, r.left, r.length);
-  e.rule = r.rule;
-  e.symbol = r.left;
-  e.length = r.length;
+  const std::string &text = rule_text(w, r.rule, r.left, r.length);
   w.depth -= static_cast<size_t>(r.length);
-  e.state = w.top();
-  e.to = r.to;
-  e.span = construct;
-  w.push(e.to, construct);
+  const int uncovered = w.top();
+  w.push(r.to, construct);
   w.reduced = true;
-  if (e.symbol == expression_symbol()) {
+  if (r.left == expression_symbol()) {
     w.value_frame = w.depth - 1;
     w.unit_read = false;
   }
-  tell(c, e);
+  tell_step(c, EventKind::reduce, [&](CompileEvent &e) {
+    e.text = text;
+    e.rule = r.rule;
+    e.symbol = r.left;
+    e.length = r.length;
+    e.state = uncovered;
+    e.to = r.to;
+    e.span = construct;
+  });
 }
 
 void watch_syntax_error(Compilation &c, int state) {

@@ -1,5 +1,6 @@
-// The watcher of a compilation that an observer asked to see: it turns the
-// parser's moves and the actions' effects into events (unitc::CompileEvent).
+// The watcher of a compilation that an observer or a record asked to see:
+// it turns the parser's moves and the actions' effects into events
+// (unitc::CompileEvent), which it tells both.
 //
 // The watched parser (yyparse_watched: the grammar compiled a second time,
 // with these points) calls it where it reads a token, reduces, detects an
@@ -8,7 +9,7 @@
 // watcher's copy at each of those points, so that every change is
 // reported, however an action made it, and the actions need no points of
 // their own (but one: the symbol table's listing). A compilation without
-// an observer runs the plain parser, which has none of this.
+// either runs the plain parser, which has none of this.
 #pragma once
 #include <cstring>
 #include <string>
@@ -20,8 +21,9 @@
 #include "unitc/unitc.h"
 
 struct Watch {
-  explicit Watch(unitc::CompileObserver &o) : observer(o) {}
-  unitc::CompileObserver &observer;
+  Watch(unitc::CompileObserver *o, unitc::EventRecord *r) : observer(o), record(r) {}
+  unitc::CompileObserver *observer;  // either may be null
+  unitc::EventRecord *record;
   // The parser's state stack as the events have built it: each state with
   // the place of its symbol; frames 0 to depth - 1 (frame 0 is state 0).
   struct Frame {

@@ -521,9 +521,12 @@ int grammar_symbols();
 int grammar_rules();
 int grammar_states();
 
+struct EventRecord;  // unitc/event_record.h
+
 struct CompileOptions {
   bool analysis = false;  // record Result::analysis
   CompileObserver *observer = nullptr;  // told every event of the compilation when set
+  EventRecord *record = nullptr;  // every event written into it when set (with or without an observer)
   UnitsMode units = UnitsMode::standard;
 };
 

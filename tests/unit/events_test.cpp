@@ -16,8 +16,8 @@
 
 #include "listing/listing.h"
 #include "symbols/symtab.h"
+#include "unitc/event_record.h"
 #include "unitc/unitc.h"
-#include "web/wasm/event_record.h"
 
 namespace {
 
@@ -352,9 +352,10 @@ TEST(CompileEvents, UnitsToldWhileTheParserStacksGrow) {
   }
 }
 
-// The playground's record of the events: each event its kind, its kind's
-// fields and the listing's bytes, in numbers that the page walks by the
-// length of each kind. Walked so, it holds every event told, in order, with
+// The record of the events (CompileOptions::record), which the playground
+// reads: each event its kind, its kind's fields and the listing's bytes, in
+// numbers that the page walks by the length of each kind. Walked so, it
+// holds every event that an observer set beside it is told, in order, with
 // its place in the listing and its texts; also once it has outgrown the
 // room it started with (a record made for an empty source).
 TEST(CompileEvents, ThePagesRecordHoldsEveryEventInOrder) {
@@ -362,19 +363,19 @@ TEST(CompileEvents, ThePagesRecordHoldsEveryEventInOrder) {
                        "begin\n";
   for (int k = 0; k < 20000; ++k) source += "  x := y + x; if x < y then y := x; q(x);\n";
   source += "  x := ;\n  y := z\nend.\n";
-  struct Both final : unitc::CompileObserver {
-    EventRecord record{0};
+  struct Told final : unitc::CompileObserver {
     std::vector<CompileEvent> told;
     std::vector<std::string> names;  // an entry's name and normalised name, as the record keeps them
     void event(const CompileEvent &e) override {
       told.push_back(e);
       if (e.kind == EventKind::enter)
         names.push_back(std::string(e.entry->name) + '\n' + std::string(e.entry->normalized));
-      record.event(e);
     }
-  } both;
+  } observer;
+  unitc::EventRecord record(0);
   unitc::CompileOptions options;
-  options.observer = &both;
+  options.observer = &observer;
+  options.record = &record;
   unitc::compile(unitc::Source::bytes(source), unitc::ListingSink::to_string(), options);
 
   // The fields after the kind, by kind, the listing's bytes included (a
@@ -402,12 +403,12 @@ TEST(CompileEvents, ThePagesRecordHoldsEveryEventInOrder) {
     }
     return -1;
   };
-  const EventRecord &r = both.record;
-  ASSERT_EQ(r.events, both.told.size());
+  const unitc::EventRecord &r = record;
+  ASSERT_EQ(r.events, observer.told.size());
   ASSERT_GT(r.used, size_t{1} << 20) << "the record never grew";
   std::set<EventKind> seen;
   size_t at = 0, entered = 0, n = 0;
-  for (const CompileEvent &e : both.told) {
+  for (const CompileEvent &e : observer.told) {
     ASSERT_LT(at, r.used);
     ASSERT_EQ(r.fields[at], static_cast<std::int32_t>(e.kind)) << "event " << n;
     seen.insert(e.kind);
@@ -420,7 +421,7 @@ TEST(CompileEvents, ThePagesRecordHoldsEveryEventInOrder) {
     if (e.kind == EventKind::enter) {
       std::int32_t name = r.fields[at - 6];
       ASSERT_LT(static_cast<size_t>(name), r.texts.size());
-      EXPECT_EQ(r.texts[static_cast<size_t>(name)], both.names[entered++]);
+      EXPECT_EQ(r.texts[static_cast<size_t>(name)], observer.names[entered++]);
     }
   }
   EXPECT_EQ(at, r.used);

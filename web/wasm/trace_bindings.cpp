@@ -1,6 +1,6 @@
 // The compilation's events for the page's step-by-step mode: one
 // compilation watched, its events as a flat array of 32-bit integers (see
-// event_record.h) and a JSON document with the texts they refer to: the
+// unitc/event_record.h) and a JSON document with the texts they refer to: the
 // grammar's names, each state's symbol, the rules reduced, the entries'
 // names, the diagnostics, the opcodes and the listing.
 #include <emscripten/emscripten.h>
@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "event_record.h"
+#include "unitc/event_record.h"
 #include "unitc/unitc.h"
 
 namespace {
 
-std::unique_ptr<EventRecord> recorded;
+std::unique_ptr<unitc::EventRecord> recorded;
 std::string texts;
 
 }  // namespace
@@ -29,9 +29,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const std::int32_t *unitc_trace_compile(const char *source, int size) {
   std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
   recorded.reset();
-  recorded = std::make_unique<EventRecord>(bytes);
+  recorded = std::make_unique<unitc::EventRecord>(bytes);
   unitc::CompileOptions options;
-  options.observer = recorded.get();
+  options.record = recorded.get();
   unitc::Result r = unitc::compile(unitc::Source::bytes(std::string_view(source, bytes)),
                                    unitc::ListingSink::to_string(), options);
   nlohmann::json symbols = nlohmann::json::array(), states = nlohmann::json::array(),

@@ -1,6 +1,6 @@
 // The compilation's events as the WebAssembly module records them: a flat
 // Int32Array, each event its kind and then the fields of that kind (see
-// web/wasm/event_record.h), and a document of the texts they refer to.
+// include/unitc/event_record.h), and a document of the texts they refer to.
 
 export const KINDS = ['token', 'shift', 'reduce', 'emit', 'patch', 'enter', 'complete', 'scope_open',
   'scope_close', 'symbols_listed', 'diagnostic', 'syntax_error', 'pop', 'discard', 'resume', 'put_back',

@@ -1,6 +1,9 @@
-// The compilation's events as a flat array of 32-bit integers, for the
-// page: each event is its kind followed by the fields its kind has, in this
-// order (the listing's written bytes last in every one):
+// The compilation's events as a flat array of 32-bit integers, the form in
+// which the playground reads them: set as CompileOptions::record, the
+// record is written by the compiler directly, without the call through
+// CompileObserver that each event costs otherwise. Each event is its kind
+// followed by the fields its kind has, in this order (the listing's written
+// bytes last in every one):
 //   token           symbol, span, listed
 //   shift           state, to, listed
 //   reduce          rule, state, to, span, listed
@@ -34,7 +37,9 @@
 #include <sys/mman.h>
 #endif
 
-struct EventRecord final : unitc::CompileObserver {
+namespace unitc {
+
+struct EventRecord final : CompileObserver {
   // The events: the first `used` numbers of `fields`. Room is made ahead
   // and left unwritten, so that memory never used costs nothing.
   struct Free {
@@ -147,3 +152,5 @@ struct EventRecord final : unitc::CompileObserver {
     return static_cast<std::int32_t>(texts.size()) - 1;
   }
 };
+
+}  // namespace unitc
