@@ -532,15 +532,22 @@ bool Translator::emit_unit(int index) {
 // the unit's own variables, so that the whole procedure may start over.
 bool Translator::quick_item(int t, bool own_only) const {
   const Triple &x = at(t);
-  auto in_memory = [](const std::string &c) { return c.rfind("L[", 0) == 0; };
+  auto kind = [&](const Operand &o) {
+    std::int32_t index = 0;
+    return cell_kind(o, index);
+  };
+  // The quick way has no frame memory: a local there is out of its reach.
+  auto in_memory = [&](const Operand &o) {
+    return kind(o) == engine::CellKind::local && unit_->locals_in_memory;
+  };
   auto reads = [&](const Operand &o) {
     std::string c;
-    return value(o, c) && !in_memory(c);
+    return value(o, c) && !in_memory(o);
   };
   auto writes = [&](const Operand &o) {
     std::string c;
-    if (!cell(o, c) || in_memory(c)) return false;
-    return !own_only || c[0] == 's';
+    if (!cell(o, c) || in_memory(o)) return false;
+    return !own_only || kind(o) == engine::CellKind::local;
   };
   std::int32_t k = 0;
   switch (x.opcode) {
