@@ -7,6 +7,7 @@
 // compilation implements those interfaces and wires the parts together.
 // Only the grammar's actions and the entry point see the whole.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,28 @@ void start_watch(Compilation &c, unitc::CompileObserver *observer, unitc::EventR
 int yyparse_watched(Compilation &c, void *scanner);
 void watch_end(Compilation &c, int status);
 
+// The parser's stacks between two tokens, bottom first, and its count of
+// tokens to shift before it reports another syntax error.
+struct ParserStacks {
+  std::vector<int> states;
+  std::vector<YYSTYPE> values;
+  std::vector<YYLTYPE> places;
+  int errstatus = 0;
+  YYLTYPE lookahead{};  // the token read last
+};
+
+// A compilation that keeps checkpoints or resumes from one (see
+// compiler/checkpoints.h) runs the copy of the parser that hands over its
+// state between tokens and can start from given stacks.
+struct Resumption;
+int yyparse_resumable(Compilation &c, void *scanner);
+// Between two tokens, once the scanner has reached c.next_checkpoint: the
+// parser's stacks (`depth` entries, bottom first).
+void parser_at_checkpoint(Compilation &c, const int *states, const YYSTYPE *values, const YYLTYPE *places,
+                          size_t depth, int errstatus, const YYLTYPE &lookahead);
+// The stacks a resumed parse starts from; null for a parse from the start.
+const ParserStacks *parser_to_resume(Compilation &c);
+
 struct Compilation final : TableFullReporter, ScannerClient {
   Compilation();
   Compilation(const Compilation &) = delete;
@@ -92,6 +115,11 @@ struct Compilation final : TableFullReporter, ScannerClient {
   std::unique_ptr<Watch, WatchDelete> watch;
   // The dimensional units mode's state; null in the default mode.
   std::unique_ptr<DimensionalUnits, DimensionalUnitsDelete> dims;
+  // Checkpoints being kept, or an edited text compiled from one; null
+  // otherwise. The resumable parser hands its state over at the first
+  // token boundary where the scanner's offset has reached next_checkpoint.
+  Resumption *resumption = nullptr;
+  std::int64_t next_checkpoint = INT64_MAX;
 
   // A full table: "Fatal Error" at the token being read, then the triples
   // not yet listed.
@@ -102,6 +130,13 @@ struct Compilation final : TableFullReporter, ScannerClient {
   // A comment read while the scanner keeps comments' text (the dimensional
   // mode): a units pragma among them.
   void comment(std::string_view text, const YYLTYPE &opening) override;
+};
+
+// Frees what a compilation holds outside its own storage (the scanner, the
+// parser's grown stacks), also when it stopped in the middle.
+struct CompilationCloser {
+  Compilation &c;
+  ~CompilationCloser();
 };
 
 // One compilation of the source `reader` gives, the listing going to

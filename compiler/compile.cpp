@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "compiler/analysis.h"
+#include "compiler/checkpoints.h"
 #include "compiler/compilation.h"
 #include "compiler/dimensional.h"
 
@@ -67,22 +68,17 @@ void collect_results(const Compilation &c, unitc::Result &r) {
   r.runnable = r.status == 0 && c.diagnostics.only_warnings && c.decl.main_entry > 0;
 }
 
-// Frees what a compilation holds outside its own storage, also when it
-// stopped in the middle.
-struct Closer {
-  Compilation &c;
-  ~Closer() {
-    scanner_close(c.scan);
-    for (void *&block : c.parser_stacks) {
-      std::free(block);
-      block = nullptr;
-    }
-  }
-};
-
 }  // namespace
 
-// The parser's grown stacks, kept in the compilation (see Closer).
+CompilationCloser::~CompilationCloser() {
+  scanner_close(c.scan);
+  for (void *&block : c.parser_stacks) {
+    std::free(block);
+    block = nullptr;
+  }
+}
+
+// The parser's grown stacks, kept in the compilation (see CompilationCloser).
 void *parser_stack_alloc(Compilation &c, size_t size) {
   void *block = std::malloc(size);
   for (void *&slot : c.parser_stacks)
@@ -129,8 +125,17 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   start_watch(*c, options.observer, options.record);
   if (options.units == unitc::UnitsMode::dimensional) start_dimensional(*c);
   r.units = options.units;
+  // Checkpoints hold the default mode's state, kept by the resumable
+  // parser, which is not the watched one.
+  Resumption keeping;
+  std::shared_ptr<unitc::Checkpoints> kept;
+  if (options.checkpoints && !c->dims && !c->watch) {
+    kept = std::make_shared<unitc::Checkpoints>();
+    keeping.kept = kept.get();
+    keep_checkpoints(*c, keeping);
+  }
   try {
-    Closer closer{*c};
+    CompilationCloser closer{*c};
     scanner_open(c->scan);
     // The tables are ready before the first token, so a source that lacks
     // its PROGRAM heading still numbers its triples from 1 and knows "number".
@@ -139,6 +144,8 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
     if (c->watch) {
       r.status = yyparse_watched(*c, c->scan.flex);
       watch_end(*c, r.status);
+    } else if (kept) {
+      r.status = yyparse_resumable(*c, c->scan.flex);
     } else {
       r.status = yyparse(*c, c->scan.flex);
     }
@@ -157,6 +164,11 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   }
   collect_results(*c, r);
   r.analysis = finish_analysis(*c);
+  if (kept) {
+    kept->reported = c->diagnostics.reported();
+    kept->by_code = c->diagnostics.by_code;
+    r.checkpoints = std::move(kept);
+  }
   return r;
 }
 

@@ -98,12 +98,52 @@ std::size_t moved(const Program &program, const std::vector<Edit> &edits, std::s
   return at;
 }
 
-// Whether the program with the fix applied no longer has its diagnostic,
-// and has no diagnostic that it did not have before.
-bool fixes_it(const Program &program, const Fix &fix) {
+// The place in the edited text of the target's place.
+Position moved_place(const Program &program, const Fix &fix, const std::string &text, const Diagnostic &target) {
+  std::size_t at = std::min(moved(program, fix.edits, program.offset(target.span.begin)), text.size());
+  std::size_t newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+  std::size_t line_start = newline == std::string::npos ? 0 : newline + 1;
+  return Position{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line_start), '\n')),
+                  1 + static_cast<int>(at - line_start)};
+}
+
+// The fix's edits as insertions, in the order of the text; none when one
+// of them replaces text.
+std::vector<Insertion> insertions_of(const Program &program, const Fix &fix) {
+  std::vector<Insertion> found;
+  for (const Edit &e : fix.edits) {
+    if (!(e.span.begin == e.span.end)) return {};
+    found.push_back({program.offset(e.span.begin), e.span.begin, e.text});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Insertion &a, const Insertion &b) { return a.offset < b.offset; });
+  return found;
+}
+
+// The check from the diagnostics the edits change: those the original
+// reported between where the edited compilation started and where it
+// stopped, and what the edited text reports in their stead. Before and after
+// that stretch, both report the same.
+bool fixes_between(const Program &program, const Fix &fix, const EditedDiagnostics &e) {
+  const auto &original = program.result().diagnostics;
+  const std::size_t index = static_cast<std::size_t>(fix.diagnostic);
+  const Diagnostic &target = original[index];
+  // A diagnostic outside the stretch is reported by the edited text too.
+  if (index < e.first || index >= e.last || e.reported >= e.last - e.first) return false;
+  for (std::size_t k = 0; k < e.counts.size(); ++k)
+    if (e.counts[k] > e.original_counts[k]) return false;
+  for (const Diagnostic &d : e.at_place)
+    if (d.code == target.code) return false;
+  // Another of its kind at its place, outside the stretch, stays there.
+  for (std::size_t k = 0; k < original.size(); ++k)
+    if ((k < e.first || k >= e.last) && original[k].code == target.code && original[k].span.begin == target.span.begin)
+      return false;
+  return true;
+}
+
+// The check by compiling the whole edited text.
+bool fixes_whole(const Program &program, const Fix &fix, const std::string &text) {
   const Result &before_fix = program.result();
   const Diagnostic &target = before_fix.diagnostics[static_cast<std::size_t>(fix.diagnostic)];
-  std::string text = apply(program, fix.edits);
   // Only the diagnostics are needed: no analysis, no listing; the same
   // units mode as the program's.
   CompileOptions options;
@@ -115,14 +155,27 @@ bool fixes_it(const Program &program, const Fix &fix) {
   for (const Diagnostic &d : before_fix.diagnostics) ++count[d.code];
   for (const Diagnostic &d : r.diagnostics)
     if (--count[d.code] < 0) return false;
-  std::size_t at = std::min(moved(program, fix.edits, program.offset(target.span.begin)), text.size());
-  std::size_t newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
-  std::size_t line_start = newline == std::string::npos ? 0 : newline + 1;
-  Position place{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line_start), '\n')),
-                 1 + static_cast<int>(at - line_start)};
+  Position place = moved_place(program, fix, text, target);
   for (const Diagnostic &d : r.diagnostics)
     if (d.code == target.code && d.span.begin == place) return false;
   return true;
+}
+
+// Whether the program with the fix applied no longer has its diagnostic,
+// and has no diagnostic that it did not have before. `compiled` counts the
+// bytes of source compiled for it.
+bool fixes_it(const Program &program, const Fix &fix, std::size_t &compiled) {
+  std::string text = apply(program, fix.edits);
+  std::vector<Insertion> insertions = insertions_of(program, fix);
+  const Diagnostic &target = program.result().diagnostics[static_cast<std::size_t>(fix.diagnostic)];
+  if (!insertions.empty())
+    if (auto e = compile_edited(program.result(), program.text(), text, insertions,
+                                moved_place(program, fix, text, target))) {
+      compiled += e->compiled;
+      return fixes_between(program, fix, *e);
+    }
+  compiled += text.size();
+  return fixes_whole(program, fix, text);
 }
 
 }  // namespace
@@ -166,16 +219,14 @@ std::vector<Fix> fixes(const Program &program, Position begin, Position end) {
     if (!cast && !declare) continue;
     auto found = checked.find(i);
     if (found == checked.end()) {
-      if (compiled > 0 && compiled + program.text().size() > CHECK_BUDGET) continue;
+      if (compiled >= CHECK_BUDGET) continue;
       std::vector<Fix> candidates;
       int index = static_cast<int>(i);
       if (cast) add_cast(program, index, candidates);
       if (declare) add_declaration(program, index, candidates);
       std::vector<Fix> passed;
-      for (Fix &f : candidates) {
-        compiled += program.text().size();
-        if (fixes_it(program, f)) passed.push_back(std::move(f));
-      }
+      for (Fix &f : candidates)
+        if (fixes_it(program, f, compiled)) passed.push_back(std::move(f));
       found = checked.emplace(i, std::move(passed)).first;
     }
     offered.insert(offered.end(), found->second.begin(), found->second.end());

@@ -17,6 +17,8 @@ Result compile_for_editor(std::string_view text, UnitsMode units) {
   CompileOptions options;
   options.analysis = true;
   options.units = units;
+  // For checking fixes by compiling a few kilobytes around their edits.
+  options.checkpoints = true;
   return compile(Source::bytes(text), ListingSink::none(), options);
 }
 

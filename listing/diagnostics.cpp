@@ -40,10 +40,27 @@ const char *code_of(DiagnosticLog &log, std::string_view message) {
   log.items.push_back(unitc::Diagnostic{kind, std::move(text), std::move(detailed), where, code_of(log, message)});
 }
 
+// Counts a diagnostic by its code (see DiagnosticLog::by_code), and keeps
+// it when it stands at the watched place.
+[[gnu::noinline]] void count_code(DiagnosticLog &log, DiagnosticKind kind, std::string_view message,
+                                  const unitc::Span &where, std::string_view detail) {
+  while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+  const auto &codes = unitc::diagnostic_codes();
+  const char *code = code_of(log, message);
+  std::size_t k = log.last_code != nullptr && message == log.last_code->message
+                      ? static_cast<std::size_t>(log.last_code - codes.data())
+                      : codes.size();
+  ++log.by_code[k];
+  if (where.begin == log.watched_place && log.watched_place.line != 0)
+    log.at_watched_place.push_back(
+        unitc::Diagnostic{kind, std::string(message), std::string(detail.empty() ? message : detail), where, code});
+}
+
 // Counts the diagnostic and keeps it while the log has room; those beyond
 // the limit are only counted, without building a string.
 inline void record(DiagnosticLog &log, DiagnosticKind kind, std::string_view message,
                    const unitc::Span &where, std::string_view detail) {
+  if (!log.by_code.empty()) [[unlikely]] count_code(log, kind, message, where, detail);
   if (log.count(kind)) keep(log, kind, message, where, detail);
 }
 

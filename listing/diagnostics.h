@@ -17,17 +17,27 @@ constexpr size_t DIAGNOSTIC_LIMIT = 10000;
 struct DiagnosticLog {
   std::vector<unitc::Diagnostic> items;
   size_t omitted = 0;
+  // How many are kept: a compilation that checks an edit keeps them all.
+  size_t limit = DIAGNOSTIC_LIMIT;
   bool only_warnings = true;  // of all reported, kept or not
   // The code table's entry of the last message kept: a source that draws
   // one message on every line looks its code up once.
   const unitc::DiagnosticCode *last_code = nullptr;
+  // While a compilation keeps checkpoints: every diagnostic, kept or not,
+  // counted by its code (in the order of the code table, then those
+  // without one). Empty otherwise.
+  std::vector<long> by_code;
+  // Meanwhile also every diagnostic at `watched_place` (none when its line is 0).
+  unitc::Position watched_place;
+  std::vector<unitc::Diagnostic> at_watched_place;
   // Counts a diagnostic of `kind`; true when it is to be kept.
   bool count(unitc::DiagnosticKind kind) {
     if (kind != unitc::DiagnosticKind::warning) only_warnings = false;
-    if (items.size() < DIAGNOSTIC_LIMIT) return true;
+    if (items.size() < limit) return true;
     ++omitted;
     return false;
   }
+  size_t reported() const { return items.size() + omitted; }
 };
 
 // What a full table (the symbol table, the code table) tells: the

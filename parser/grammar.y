@@ -106,6 +106,56 @@ static inline void watch_point(Compilation &c, const State *bottom, const State 
 #define WATCH_STACKS_MOVE() ((void)0)
 #endif
 
+/* Compiled a third time as yyparse_resumable (resumable_parser.cpp), for
+   a compilation that keeps checkpoints or starts from one. */
+#ifdef UNITC_RESUMABLE_PARSER
+#define yyparse yyparse_resumable
+/* The size of the stacks a parse starts with (bison's own default). */
+#define YYINITDEPTH 200
+
+/* Before a token is read: at a checkpoint's offset, the state handed over.
+   The value is cleared, so that a token without one carries nothing over
+   from the token before it (the stacks of two compilations compare equal
+   whatever identifiers they read before). */
+template <class State>
+static int read_token(Compilation &c, const State *bottom, const State *top, const YYSTYPE *values,
+                      const YYLTYPE *places, int errstatus, YYSTYPE *value, YYLTYPE *where, void *scanner) {
+  if (c.scan.offset >= c.next_checkpoint) [[unlikely]] {
+    int states[YYINITDEPTH];
+    const size_t depth = static_cast<size_t>(top - bottom) + 1;
+    for (size_t k = 0; k < depth && k < YYINITDEPTH; ++k) states[k] = bottom[k];
+    parser_at_checkpoint(c, states, values, places, depth <= YYINITDEPTH ? depth : 0, errstatus, *where);
+  }
+  *value = YYSTYPE{};
+  return yylex(value, where, scanner);
+}
+#define yylex(value, where, scanner) read_token(c, yyss, yyssp, yyvs, yyls, yyerrstatus, value, where, scanner)
+
+/* A resumed parse starts in the state of its checkpoint, its stacks as
+   they were there (they fit in the first YYINITDEPTH entries). */
+#define RESUME_PARSE()                                                  \
+  do {                                                                  \
+    const ParserStacks *from = parser_to_resume(c);                     \
+    if (from != nullptr) {                                              \
+      const size_t depth = from->states.size();                         \
+      for (size_t k = 0; k < depth; ++k) {                              \
+        yyss[k] = static_cast<yy_state_t>(from->states[k]);             \
+        yyvs[k] = from->values[k];                                      \
+        yyls[k] = from->places[k];                                      \
+      }                                                                 \
+      yyssp = yyss + depth - 1;                                         \
+      yyvsp = yyvs + depth - 1;                                         \
+      yylsp = yyls + depth - 1;                                         \
+      yystate = *yyssp;                                                 \
+      yyerrstatus = from->errstatus;                                    \
+      yylloc = from->lookahead;                                         \
+      goto yysetstate;                                                  \
+    }                                                                   \
+  } while (0)
+#else
+#define RESUME_PARSE() ((void)0)
+#endif
+
 /* A recovery rule's lookahead put back. */
 static int put_back(Compilation &c, int token) {
   WATCH_PUT_BACK(token);
@@ -161,6 +211,7 @@ static int put_back(Compilation &c, int token) {
   @$ = YYLTYPE{{1, 1}, {1, 1}};
   c.lookahead = &@$;
   c.lookahead_value = &$$;
+  RESUME_PARSE();
 }
 
 %token CONST 258 UNIT 259 ALIAS 260 NUMBER 261 VAR 262 PROGRAM 263 PROCEDURE 264
@@ -562,8 +613,8 @@ static inline Reduction reduction_of(int n, const State *top) {
 #endif
 
 /* ---- The grammar described, for the watcher and its observers ---- */
-/* (once: not again in the watched parser) */
-#ifndef UNITC_WATCHED_PARSER
+/* (once: not again in the watched or the resumable parser) */
+#if !defined UNITC_WATCHED_PARSER && !defined UNITC_RESUMABLE_PARSER
 
 int token_symbol(int token_code) {
   if (token_code <= YYEOF) return YYSYMBOL_YYEOF;

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -399,6 +401,8 @@ struct ListingSink {
   }
 };
 
+class Checkpoints;  // see compile_edited
+
 struct Result {
   // 0 the program was read to its end, 1 the parser gave up on a syntax
   // error, 2 the parser's stack was exhausted or the source could not be
@@ -425,6 +429,8 @@ struct Result {
   // Names, scopes and units for editors: filled only when
   // CompileOptions::analysis asked for them.
   Analysis analysis;
+  // Kept when CompileOptions::checkpoints asked for them.
+  std::shared_ptr<const Checkpoints> checkpoints;
 };
 
 // ---- Watching a compilation ----
@@ -528,10 +534,60 @@ struct CompileOptions {
   CompileObserver *observer = nullptr;  // told every event of the compilation when set
   EventRecord *record = nullptr;  // every event written into it when set (with or without an observer)
   UnitsMode units = UnitsMode::standard;
+  // Keep checkpoints (Result::checkpoints) for compile_edited. Not kept in
+  // the dimensional units mode, nor for an observed or recorded compilation.
+  bool checkpoints = false;
 };
 
 Result compile(Source source, ListingSink sink = ListingSink::to_string(),
                const CompileOptions &options = {});
+
+// ---- Compiling an edited text from a checkpoint ----
+//
+// A compilation asked for checkpoints keeps, every few kilobytes of the
+// source, the compiler's whole state between two tokens. A compilation of
+// the same text with some text inserted starts from the last checkpoint
+// before the insertions, and stops at the first checkpoint after them where
+// its state is again the original's (every place moved by the insertions):
+// from there on, the two compilations do the same. So the diagnostics that
+// the insertions change are found by compiling a few kilobytes, whatever
+// the size of the program, unless the insertions change what follows them
+// to the end (a name declared at the top, a table filled up).
+
+// The state at the checkpoints (Result::checkpoints) is opaque, and
+// shared by copies of the Result.
+
+// Text inserted into the original at byte `offset`, which is the place
+// `at`. The insertions of one edit come in the order of their offsets.
+struct Insertion {
+  std::size_t offset = 0;
+  Position at;
+  std::string text;
+};
+
+struct EditedDiagnostics {
+  // The original's diagnostics reported from `first` to `last` - 1 (counted
+  // in the order they were reported, kept in Result::diagnostics or not)
+  // are those between where the edited compilation started and where it
+  // stopped; `original_counts` counts them by code, in the order of
+  // diagnostic_codes() (and a last count for any without a code).
+  std::size_t first = 0, last = 0;
+  std::vector<long> original_counts;
+  // What the edited text reports in their stead: how many, how many of
+  // each code (as original_counts), and those at the place `look_at`.
+  std::size_t reported = 0;
+  std::vector<long> counts;
+  std::vector<Diagnostic> at_place;
+  // The bytes of edited source that were compiled.
+  std::size_t compiled = 0;
+};
+
+// The edited text `edited` is `text` (the source of `original`) with the
+// `insertions`; `look_at` is a place in it. Nothing when `original` kept
+// no checkpoints.
+std::optional<EditedDiagnostics> compile_edited(const Result &original, std::string_view text,
+                                                std::string_view edited,
+                                                const std::vector<Insertion> &insertions, Position look_at);
 
 // ---- Running ----
 
