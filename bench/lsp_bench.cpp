@@ -198,6 +198,15 @@ std::string many_short_lines() {
   return text + "  v0 := v0\nend.\n";
 }
 
+// A document of about 1 MB in short lines, mostly empty blocks, with an
+// assignment of another unit every 50 lines: a cast fixes each, and its
+// check compiles from the checkpoint before it to the one after it.
+std::string casts_in_short_lines() {
+  std::string text = "program casts;\nunits m, s;\nvar d : m; t : s;\nbegin\n";
+  for (int i = 0; text.size() < (std::size_t{1} << 20); ++i) text += i % 50 == 49 ? "  d := t;\n" : "  begin end;\n";
+  return text + "  d := d\nend.\n";
+}
+
 // The protocol position of the last use of a variable, in `encoding`.
 json last_variable_use(const std::string &text, bool utf8) {
   unitc::CompileOptions options;
@@ -336,5 +345,6 @@ int main(int argc, char **argv) {
   bench_compile("lines", lines);
   bench_megabyte("line", line);
   bench_megabyte("lines", lines);
+  bench_megabyte("casts", casts_in_short_lines());
   return 0;
 }

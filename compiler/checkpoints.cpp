@@ -152,10 +152,14 @@ void compare_with_original(Compilation &c, Resumption &r, const int *states, con
 }
 
 // The byte offset in `text` of each checkpoint's scanner position: the
-// scanner does not count a CR before an LF, so its offsets are found again
-// from its lines.
+// scanner does not count a CR before an LF, so in a text with CRs its
+// offsets are found again from its lines.
 std::vector<std::size_t> text_offsets(const unitc::Checkpoints &kept, std::string_view text) {
   std::vector<std::size_t> offsets;
+  if (text.find('\r') == std::string_view::npos) {
+    for (const Snapshot &s : kept.snapshots) offsets.push_back(std::min(text.size(), static_cast<std::size_t>(s.offset)));
+    return offsets;
+  }
   int line = 1;
   std::size_t line_start = 0;
   for (const Snapshot &s : kept.snapshots) {

@@ -98,13 +98,18 @@ std::size_t moved(const Program &program, const std::vector<Edit> &edits, std::s
   return at;
 }
 
-// The place in the edited text of the target's place.
+// The place in the edited text of the target's place: its line moved by
+// the line feeds inserted before it, its column counted back to the line's
+// start.
 Position moved_place(const Program &program, const Fix &fix, const std::string &text, const Diagnostic &target) {
-  std::size_t at = std::min(moved(program, fix.edits, program.offset(target.span.begin)), text.size());
+  const std::size_t offset = program.offset(target.span.begin);
+  std::size_t at = std::min(moved(program, fix.edits, offset), text.size());
   std::size_t newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
   std::size_t line_start = newline == std::string::npos ? 0 : newline + 1;
-  return Position{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line_start), '\n')),
-                  1 + static_cast<int>(at - line_start)};
+  int line = program.position(offset).line;
+  for (const Edit &e : fix.edits)
+    if (program.offset(e.span.end) <= offset) line += static_cast<int>(std::count(e.text.begin(), e.text.end(), '\n'));
+  return Position{line, 1 + static_cast<int>(at - line_start)};
 }
 
 // The fix's edits as insertions, in the order of the text; none when one
@@ -205,9 +210,10 @@ Program::CheckedFixes &Program::checked_fixes() const {
 }
 
 std::vector<Fix> fixes(const Program &program, Position begin, Position end) {
-  // How much text one call compiles at most to check fixes (but always
-  // one check): a megabyte takes some tens of milliseconds.
-  constexpr std::size_t CHECK_BUDGET = std::size_t{1} << 20;
+  // How much text one call compiles to check fixes before it leaves the
+  // rest to later calls (but always one check): 64 KB take about a
+  // millisecond, a cast's check a few kilobytes.
+  constexpr std::size_t CHECK_BUDGET = std::size_t{64} << 10;
   auto &checked = program.checked_fixes().by_diagnostic;
   std::vector<Fix> offered;
   std::size_t compiled = 0;

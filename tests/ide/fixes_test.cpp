@@ -1,6 +1,7 @@
 // Fixes on a long program: each one offered is checked by compiling the
-// whole program with it, so one call checks about a megabyte's worth and
-// leaves the rest to later calls, which offer what was checked at once.
+// program with it (from a checkpoint near its edit to one where nothing
+// differs any more), and one call compiles a bounded amount, leaving the
+// rest to later calls, which offer what was checked at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,9 @@ std::vector<std::string> titles(const std::vector<unitc::ide::Fix> &fixes) {
   return found;
 }
 
-TEST(Fixes, ALongProgramIsCheckedAMegabyteAtATime) {
-  // Two mistakes with a fix each, a megabyte of comment between them.
+TEST(Fixes, ALongProgramIsCheckedAPieceAtATime) {
+  // Two mistakes with a fix each, a megabyte of comment between them: the
+  // first one's check reads through the comment (no token, no checkpoint).
   std::string text = "program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := t;\n(* ";
   text += std::string(std::size_t{1} << 20, 'x');
   text += " *)\n  d := t\nend.\n";
