@@ -210,11 +210,15 @@ Position PlaceMap::moved(Position p, bool at_moves) const {
   return to;
 }
 
+void count_diagnostics_by_code(Compilation &c) {
+  c.diagnostics.by_code.assign(unitc::diagnostic_codes().size() + 1, 0);
+}
+
 void keep_checkpoints(Compilation &c, Resumption &r) {
   c.resumption = &r;
   r.spacing = FIRST_SPACING;
   c.next_checkpoint = 0;
-  c.diagnostics.by_code.assign(unitc::diagnostic_codes().size() + 1, 0);
+  count_diagnostics_by_code(c);
 }
 
 void parser_at_checkpoint(Compilation &c, const int *states, const YYSTYPE *values, const YYLTYPE *places,
@@ -281,7 +285,7 @@ std::optional<EditedDiagnostics> compile_edited(const Result &original, std::str
   c->resumption = &r;
   // Counted by code; kept only at the place asked for (and the first ones,
   // as any compilation keeps them).
-  c->diagnostics.by_code.assign(diagnostic_codes().size() + 1, 0);
+  count_diagnostics_by_code(*c);
   c->diagnostics.watched_place = look_at;
   std::size_t stopped_at = kept.snapshots.size();  // no checkpoint: the end
   try {
@@ -311,8 +315,8 @@ std::optional<EditedDiagnostics> compile_edited(const Result &original, std::str
     out.last = kept.snapshots[stopped_at].reported;
     out.original_counts = difference(kept.snapshots[stopped_at].by_code, start.by_code);
   } else {
-    out.last = kept.reported;
-    out.original_counts = difference(kept.by_code, start.by_code);
+    out.last = original.diagnostics.size() + original.diagnostics_omitted;
+    out.original_counts = difference(original.diagnostic_counts, start.by_code);
   }
   out.reported = c->diagnostics.reported();
   out.counts = std::move(c->diagnostics.by_code);

@@ -42,10 +42,7 @@ namespace unitc {
 
 class Checkpoints {
  public:
-  std::vector<Snapshot> snapshots;  // in the order of the source
-  // The diagnostics of the whole compilation, in all and by code.
-  std::size_t reported = 0;
-  std::vector<long> by_code;
+  std::vector<Snapshot> snapshots;  // in the order of the source; none in the dimensional mode
 };
 
 }  // namespace unitc
@@ -97,6 +94,8 @@ struct Converged {
   std::size_t index;
 };
 
-// Keeps checkpoints in `kept` while `c` compiles; the compilation's
-// diagnostics are counted by code from here on.
+// Counts the compilation's diagnostics by code from here on.
+void count_diagnostics_by_code(Compilation &c);
+// Keeps checkpoints in `r.kept` while `c` compiles, and counts its
+// diagnostics by code.
 void keep_checkpoints(Compilation &c, Resumption &r);

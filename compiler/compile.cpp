@@ -126,13 +126,18 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   if (options.units == unitc::UnitsMode::dimensional) start_dimensional(*c);
   r.units = options.units;
   // Checkpoints hold the default mode's state, kept by the resumable
-  // parser, which is not the watched one.
+  // parser, which is not the watched one; the dimensional mode keeps none,
+  // only the diagnostics' counts by code.
   Resumption keeping;
   std::shared_ptr<unitc::Checkpoints> kept;
-  if (options.checkpoints && !c->dims && !c->watch) {
+  if (options.checkpoints && !c->watch) {
     kept = std::make_shared<unitc::Checkpoints>();
-    keeping.kept = kept.get();
-    keep_checkpoints(*c, keeping);
+    if (c->dims) {
+      count_diagnostics_by_code(*c);
+    } else {
+      keeping.kept = kept.get();
+      keep_checkpoints(*c, keeping);
+    }
   }
   try {
     CompilationCloser closer{*c};
@@ -144,7 +149,7 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
     if (c->watch) {
       r.status = yyparse_watched(*c, c->scan.flex);
       watch_end(*c, r.status);
-    } else if (kept) {
+    } else if (keeping.kept) {
       r.status = yyparse_resumable(*c, c->scan.flex);
     } else {
       r.status = yyparse(*c, c->scan.flex);
@@ -165,8 +170,7 @@ unitc::Result compile_source(SourceReader &reader, unitc::ListingSink sink,
   collect_results(*c, r);
   r.analysis = finish_analysis(*c);
   if (kept) {
-    kept->reported = c->diagnostics.reported();
-    kept->by_code = c->diagnostics.by_code;
+    r.diagnostic_counts = c->diagnostics.by_code;
     r.checkpoints = std::move(kept);
   }
   return r;

@@ -153,13 +153,24 @@ bool fixes_whole(const Program &program, const Fix &fix, const std::string &text
   // units mode as the program's.
   CompileOptions options;
   options.units = before_fix.units;
+  // Counted by code, also beyond the diagnostics kept, when the program's
+  // were (see Result::diagnostic_counts).
+  const std::vector<long> &was = before_fix.diagnostic_counts;
+  options.checkpoints = !was.empty();
   Result r = compile(Source::bytes(text), ListingSink::none(), options);
-  if (r.diagnostics_omitted > before_fix.diagnostics_omitted || r.diagnostics.size() >= before_fix.diagnostics.size())
-    return false;
-  std::map<std::string, long> count;
-  for (const Diagnostic &d : before_fix.diagnostics) ++count[d.code];
-  for (const Diagnostic &d : r.diagnostics)
-    if (--count[d.code] < 0) return false;
+  if (!was.empty() && r.diagnostic_counts.size() == was.size()) {
+    if (r.diagnostics.size() + r.diagnostics_omitted >= before_fix.diagnostics.size() + before_fix.diagnostics_omitted)
+      return false;
+    for (std::size_t k = 0; k < was.size(); ++k)
+      if (r.diagnostic_counts[k] > was[k]) return false;
+  } else {
+    if (r.diagnostics_omitted > before_fix.diagnostics_omitted || r.diagnostics.size() >= before_fix.diagnostics.size())
+      return false;
+    std::map<std::string, long> count;
+    for (const Diagnostic &d : before_fix.diagnostics) ++count[d.code];
+    for (const Diagnostic &d : r.diagnostics)
+      if (--count[d.code] < 0) return false;
+  }
   Position place = moved_place(program, fix, text, target);
   for (const Diagnostic &d : r.diagnostics)
     if (d.code == target.code && d.span.begin == place) return false;

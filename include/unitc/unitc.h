@@ -429,8 +429,11 @@ struct Result {
   // Names, scopes and units for editors: filled only when
   // CompileOptions::analysis asked for them.
   Analysis analysis;
-  // Kept when CompileOptions::checkpoints asked for them.
+  // Kept when CompileOptions::checkpoints asked for them; with them, every
+  // diagnostic counted by its code, kept above or not, in the order of
+  // diagnostic_codes() (and a last count for any without a code).
   std::shared_ptr<const Checkpoints> checkpoints;
+  std::vector<long> diagnostic_counts;
 };
 
 // ---- Watching a compilation ----
@@ -534,8 +537,9 @@ struct CompileOptions {
   CompileObserver *observer = nullptr;  // told every event of the compilation when set
   EventRecord *record = nullptr;  // every event written into it when set (with or without an observer)
   UnitsMode units = UnitsMode::standard;
-  // Keep checkpoints (Result::checkpoints) for compile_edited. Not kept in
-  // the dimensional units mode, nor for an observed or recorded compilation.
+  // Keep checkpoints (Result::checkpoints) for compile_edited. Not kept for
+  // an observed or recorded compilation; in the dimensional units mode they
+  // hold only the diagnostics' counts by code.
   bool checkpoints = false;
 };
 

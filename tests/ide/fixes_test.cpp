@@ -199,4 +199,16 @@ TEST(Fixes, ADeclarationIsCompiledToTheEnd) {
   EXPECT_EQ(e->reported, e->last - e->first - 1);
 }
 
+// In the dimensional mode (no checkpoints) a fix is checked by compiling
+// the whole program, its diagnostics counted by code beyond the 10 000
+// kept: a program with more than those still gets its fixes.
+TEST(Fixes, ManyDiagnosticsInTheDimensionalModeStillHaveFixes) {
+  std::string text = "program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := t;\n";
+  for (int i = 0; i < 10500; ++i) text += "  d := d + t;\n";
+  text += "  d := d\nend.\n";
+  unitc::ide::Program program(text, unitc::UnitsMode::dimensional);
+  ASSERT_GT(program.result().diagnostics_omitted, std::size_t{0});
+  EXPECT_EQ(titles(unitc::ide::fixes(program, {5, 1}, {5, 99})), (std::vector<std::string>{"Cast the right-hand side to m @5"}));
+}
+
 }  // namespace

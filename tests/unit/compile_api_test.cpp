@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -415,3 +417,45 @@ TEST(CompileApi, SinksAgree) {
 }
 
 }  // namespace
+
+// A compilation that keeps checkpoints (for the editors' fix checks) runs
+// another copy of the parser: its listing and results are those of any
+// other compilation, in both units modes, on every golden program.
+TEST(CompileApi, KeepingCheckpointsChangesNothing) {
+  int programs = 0;
+  for (const auto &f : std::filesystem::directory_iterator(UNITC_GOLDEN_DIR)) {
+    if (f.path().extension() != ".u") continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (auto units : {unitc::UnitsMode::standard, unitc::UnitsMode::dimensional}) {
+      unitc::CompileOptions plain, kept;
+      plain.units = kept.units = units;
+      plain.analysis = kept.analysis = true;
+      kept.checkpoints = true;
+      unitc::Result a = unitc::compile(unitc::Source::bytes(text.str()), unitc::ListingSink::to_string(), plain);
+      unitc::Result b = unitc::compile(unitc::Source::bytes(text.str()), unitc::ListingSink::to_string(), kept);
+      const std::string what = f.path().string() + (units == unitc::UnitsMode::dimensional ? " (dimensional)" : "");
+      ASSERT_TRUE(b.checkpoints) << what;
+      EXPECT_EQ(a.listing, b.listing) << what;
+      EXPECT_EQ(a.status, b.status) << what;
+      ASSERT_EQ(a.diagnostics.size(), b.diagnostics.size()) << what;
+      for (std::size_t i = 0; i < a.diagnostics.size(); ++i)
+        EXPECT_TRUE(a.diagnostics[i].code == b.diagnostics[i].code && a.diagnostics[i].span == b.diagnostics[i].span &&
+                    a.diagnostics[i].detail == b.diagnostics[i].detail)
+            << what << ", diagnostic " << i;
+      ASSERT_EQ(a.code.size(), b.code.size()) << what;
+      for (std::size_t t = 0; t < a.code.size(); ++t)
+        EXPECT_TRUE(a.code[t].opcode == b.code[t].opcode && a.code[t].first.value == b.code[t].first.value &&
+                    a.code[t].second.value == b.code[t].second.value && a.code[t].span == b.code[t].span)
+            << what << ", triple " << t + 1;
+      EXPECT_EQ(a.analysis.occurrences.size(), b.analysis.occurrences.size()) << what;
+      // Every diagnostic is counted by its code, those not kept too.
+      long counted = 0;
+      for (long n : b.diagnostic_counts) counted += n;
+      EXPECT_EQ(static_cast<std::size_t>(counted), b.diagnostics.size() + b.diagnostics_omitted) << what;
+    }
+    ++programs;
+  }
+  EXPECT_GT(programs, 0);
+}
