@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "golden_programs.h"
 #include "unitc/unitc.h"
 
 namespace {
@@ -422,20 +421,16 @@ TEST(CompileApi, SinksAgree) {
 // another copy of the parser: its listing and results are those of any
 // other compilation, in both units modes, on every golden program.
 TEST(CompileApi, KeepingCheckpointsChangesNothing) {
-  int programs = 0;
-  for (const auto &f : std::filesystem::directory_iterator(UNITC_GOLDEN_DIR)) {
-    if (f.path().extension() != ".u") continue;
-    std::ifstream in(f.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+  const auto programs = golden_programs();
+  for (const auto &[path, text] : programs) {
     for (auto units : {unitc::UnitsMode::standard, unitc::UnitsMode::dimensional}) {
       unitc::CompileOptions plain, kept;
       plain.units = kept.units = units;
       plain.analysis = kept.analysis = true;
       kept.checkpoints = true;
-      unitc::Result a = unitc::compile(unitc::Source::bytes(text.str()), unitc::ListingSink::to_string(), plain);
-      unitc::Result b = unitc::compile(unitc::Source::bytes(text.str()), unitc::ListingSink::to_string(), kept);
-      const std::string what = f.path().string() + (units == unitc::UnitsMode::dimensional ? " (dimensional)" : "");
+      unitc::Result a = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), plain);
+      unitc::Result b = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), kept);
+      const std::string what = path + (units == unitc::UnitsMode::dimensional ? " (dimensional)" : "");
       ASSERT_TRUE(b.checkpoints) << what;
       EXPECT_EQ(a.listing, b.listing) << what;
       EXPECT_EQ(a.status, b.status) << what;
@@ -455,7 +450,6 @@ TEST(CompileApi, KeepingCheckpointsChangesNothing) {
       for (long n : b.diagnostic_counts) counted += n;
       EXPECT_EQ(static_cast<std::size_t>(counted), b.diagnostics.size() + b.diagnostics_omitted) << what;
     }
-    ++programs;
   }
-  EXPECT_GT(programs, 0);
+  EXPECT_FALSE(programs.empty());
 }

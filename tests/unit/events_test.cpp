@@ -16,6 +16,7 @@
 
 #include "listing/listing.h"
 #include "symbols/symtab.h"
+#include "golden_programs.h"
 #include "unitc/event_record.h"
 #include "unitc/unitc.h"
 
@@ -186,16 +187,9 @@ std::string check_replay(const std::string &source) {
 }
 
 TEST(CompileEvents, ReplayGivesEveryGoldenProgramsTablesAndDiagnostics) {
-  int programs = 0;
-  for (const auto &f : std::filesystem::directory_iterator(UNITC_GOLDEN_DIR)) {
-    if (f.path().extension() != ".u") continue;
-    std::ifstream in(f.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(check_replay(text.str()), "") << f.path();
-    ++programs;
-  }
-  EXPECT_GT(programs, 0);
+  const auto programs = golden_programs();
+  for (const auto &[path, text] : programs) EXPECT_EQ(check_replay(text), "") << path;
+  EXPECT_FALSE(programs.empty());
 }
 
 // Programs from a small generator: declarations of every kind, procedures,
