@@ -124,6 +124,16 @@ std::vector<Insertion> insertions_of(const Program &program, const Fix &fix) {
   return found;
 }
 
+// Fewer diagnostics in all than `before`, and no more of any code than
+// `was` (counts by code).
+bool fewer_and_none_new(std::size_t before, const std::vector<long> &was, std::size_t after,
+                        const std::vector<long> &now) {
+  if (after >= before) return false;
+  for (std::size_t k = 0; k < now.size() && k < was.size(); ++k)
+    if (now[k] > was[k]) return false;
+  return true;
+}
+
 // The check from the diagnostics the edits change: those the original
 // reported between where the edited compilation started and where it
 // stopped, and what the edited text reports in their stead. Before and after
@@ -133,9 +143,9 @@ bool fixes_between(const Program &program, const Fix &fix, const EditedDiagnosti
   const std::size_t index = static_cast<std::size_t>(fix.diagnostic);
   const Diagnostic &target = original[index];
   // A diagnostic outside the stretch is reported by the edited text too.
-  if (index < e.first || index >= e.last || e.reported >= e.last - e.first) return false;
-  for (std::size_t k = 0; k < e.counts.size(); ++k)
-    if (e.counts[k] > e.original_counts[k]) return false;
+  if (index < e.first || index >= e.last ||
+      !fewer_and_none_new(e.last - e.first, e.original_counts, e.reported, e.counts))
+    return false;
   for (const Diagnostic &d : e.at_place)
     if (d.code == target.code) return false;
   // Another of its kind at its place, outside the stretch, stays there.
@@ -145,8 +155,9 @@ bool fixes_between(const Program &program, const Fix &fix, const EditedDiagnosti
   return true;
 }
 
-// The check by compiling the whole edited text.
-bool fixes_whole(const Program &program, const Fix &fix, const std::string &text) {
+// The check by compiling the whole edited text; `place` is the target's
+// place in it.
+bool fixes_whole(const Program &program, const Fix &fix, const std::string &text, Position place) {
   const Result &before_fix = program.result();
   const Diagnostic &target = before_fix.diagnostics[static_cast<std::size_t>(fix.diagnostic)];
   // Only the diagnostics are needed: no analysis, no listing; the same
@@ -159,10 +170,9 @@ bool fixes_whole(const Program &program, const Fix &fix, const std::string &text
   options.checkpoints = !was.empty();
   Result r = compile(Source::bytes(text), ListingSink::none(), options);
   if (!was.empty() && r.diagnostic_counts.size() == was.size()) {
-    if (r.diagnostics.size() + r.diagnostics_omitted >= before_fix.diagnostics.size() + before_fix.diagnostics_omitted)
+    if (!fewer_and_none_new(before_fix.diagnostics.size() + before_fix.diagnostics_omitted, was,
+                            r.diagnostics.size() + r.diagnostics_omitted, r.diagnostic_counts))
       return false;
-    for (std::size_t k = 0; k < was.size(); ++k)
-      if (r.diagnostic_counts[k] > was[k]) return false;
   } else {
     if (r.diagnostics_omitted > before_fix.diagnostics_omitted || r.diagnostics.size() >= before_fix.diagnostics.size())
       return false;
@@ -171,7 +181,6 @@ bool fixes_whole(const Program &program, const Fix &fix, const std::string &text
     for (const Diagnostic &d : r.diagnostics)
       if (--count[d.code] < 0) return false;
   }
-  Position place = moved_place(program, fix, text, target);
   for (const Diagnostic &d : r.diagnostics)
     if (d.code == target.code && d.span.begin == place) return false;
   return true;
@@ -184,14 +193,14 @@ bool fixes_it(const Program &program, const Fix &fix, std::size_t &compiled) {
   std::string text = apply(program, fix.edits);
   std::vector<Insertion> insertions = insertions_of(program, fix);
   const Diagnostic &target = program.result().diagnostics[static_cast<std::size_t>(fix.diagnostic)];
+  const Position place = moved_place(program, fix, text, target);
   if (!insertions.empty())
-    if (auto e = compile_edited(program.result(), program.text(), text, insertions,
-                                moved_place(program, fix, text, target))) {
+    if (auto e = compile_edited(program.result(), program.text(), text, insertions, place)) {
       compiled += e->compiled;
       return fixes_between(program, fix, *e);
     }
   compiled += text.size();
-  return fixes_whole(program, fix, text);
+  return fixes_whole(program, fix, text, place);
 }
 
 }  // namespace
