@@ -260,6 +260,8 @@ void bench_megabyte(const char *name, const std::string &text) {
     // cursor's line.
     int fixable = last_fixable_line(text);
     json line = {{"start", {{"line", fixable}, {"character", 0}}}, {"end", {{"line", fixable}, {"character", 1 << 20}}}};
+    // As an editor asks on its own, at every move of the cursor.
+    const json automatic = {{"diagnostics", json::array()}, {"triggerKind", 2}};
     // Every change alternates between two texts, so each one is new.
     std::string changes[2];
     for (int k = 0; k < 2; ++k)
@@ -279,6 +281,8 @@ void bench_megabyte(const char *name, const std::string &text) {
         {"textDocument/inlayHint", {{"textDocument", doc}, {"range", whole}}},
         {"textDocument/codeAction", {{"textDocument", doc}, {"range", line}, {"context", {{"diagnostics", json::array()}}}}},
         {"textDocument/codeAction", {{"textDocument", doc}, {"range", whole}, {"context", {{"diagnostics", json::array()}}}}},
+        {"textDocument/codeAction", {{"textDocument", doc}, {"range", line}, {"context", automatic}}},
+        {"textDocument/codeAction", {{"textDocument", doc}, {"range", whole}, {"context", automatic}}},
     };
     // `prepare` runs before each timed call, outside the time. A request
     // that has taken a minute in all is not repeated further.
@@ -305,9 +309,34 @@ void bench_megabyte(const char *name, const std::string &text) {
       // Each request follows a change, as an editor's do: nothing is left
       // from an earlier answer on the same text.
       std::string what = method;
-      if (std::string_view(method) == "textDocument/codeAction") what += params["range"] == whole ? " (all)" : " (line)";
+      if (std::string_view(method) == "textDocument/codeAction") {
+        what += params["range"] == whole ? " (all" : " (line";
+        what += params["context"].contains("triggerKind") ? ", on its own)" : ")";
+      }
       report(what.c_str(), [&](int i) { server.handle(changes[i % 2]); }, [&](int) { server.handle(body); });
     }
+    // The user asks for the fixes of the line after the editor asked on its
+    // own when the cursor got there, and the server had a moment with no
+    // message: the checks left then are made in it.
+    std::string on_its_own = message("textDocument/codeAction", requests[requests.size() - 2].second, ++id).dump();
+    std::string asked = message("textDocument/codeAction", requests[requests.size() - 4].second, ++id).dump();
+    report("textDocument/codeAction (line, after idle)",
+           [&](int i) {
+             server.handle(changes[i % 2]);
+             server.handle(on_its_own);
+             while (server.check_left_fixes()) {
+             }
+           },
+           [&](int) { server.handle(asked); });
+    report("idle checks after codeAction (line, on its own)",
+           [&](int i) {
+             server.handle(changes[i % 2]);
+             server.handle(on_its_own);
+           },
+           [&](int) {
+             while (server.check_left_fixes()) {
+             }
+           });
   }
 }
 

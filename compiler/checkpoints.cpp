@@ -148,6 +148,7 @@ void compare_with_original(Compilation &c, Resumption &r, const int *states, con
       throw Converged{r.next};
     ++r.next;
   }
+  if (c.scan.offset > r.give_up_after) throw GaveUp{};
   c.next_checkpoint = r.next < snapshots.size() ? snapshots[r.next].offset + r.shift : INT64_MAX;
 }
 
@@ -243,7 +244,8 @@ namespace unitc {
 
 std::optional<EditedDiagnostics> compile_edited(const Result &original, std::string_view text,
                                                 std::string_view edited,
-                                                const std::vector<Insertion> &insertions, Position look_at) {
+                                                const std::vector<Insertion> &insertions, Position look_at,
+                                                std::size_t limit) {
   if (!original.checkpoints || original.checkpoints->snapshots.empty() || insertions.empty()) return std::nullopt;
   // The insertions in order, within the text, without a CR (which the
   // scanner may drop), and not between a CR and its LF.
@@ -276,6 +278,8 @@ std::optional<EditedDiagnostics> compile_edited(const Result &original, std::str
   r.shift = static_cast<std::int64_t>(inserted);
   r.places = &places;
   r.resumed = start.parser;
+  if (limit < static_cast<std::size_t>(INT64_MAX - start.offset))
+    r.give_up_after = start.offset + static_cast<std::int64_t>(limit);
 
   EditedDiagnostics out;
   out.first = start.reported;
@@ -307,6 +311,8 @@ std::optional<EditedDiagnostics> compile_edited(const Result &original, std::str
       yyparse_resumable(*c, c->scan.flex);
     } catch (Converged &at) {
       stopped_at = at.index;
+    } catch (GaveUp &) {
+      out.finished = false;
     }
   } catch (CompilationStopped &) {
     // Read to where it stopped, as the original was.

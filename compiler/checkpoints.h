@@ -83,6 +83,9 @@ struct Resumption {
   std::size_t next = 0;
   std::int64_t shift = 0;
   const PlaceMap *places = nullptr;
+  // Past this scanner offset it gives up (GaveUp) at the next checkpoint
+  // where it has not met the original's state.
+  std::int64_t give_up_after = INT64_MAX;
   // The stacks it starts from: the checkpoint's, its identifiers' spellings
   // kept by the edited compilation's scanner.
   ParserStacks resumed;
@@ -93,6 +96,8 @@ struct Resumption {
 struct Converged {
   std::size_t index;
 };
+// Thrown when the edited compilation has read past `give_up_after`.
+struct GaveUp {};
 
 // Counts the compilation's diagnostics by code from here on.
 void count_diagnostics_by_code(Compilation &c);

@@ -3,6 +3,7 @@
 // diagnostic is gone without another taking its place.
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "unitc/ide.h"
 #include "names.h"
@@ -186,22 +187,35 @@ bool fixes_whole(const Program &program, const Fix &fix, const std::string &text
   return true;
 }
 
+enum class Check { passed, failed, unfinished };
+
 // Whether the program with the fix applied no longer has its diagnostic,
-// and has no diagnostic that it did not have before. `compiled` counts the
-// bytes of source compiled for it.
-bool fixes_it(const Program &program, const Fix &fix, std::size_t &compiled) {
+// and has no diagnostic that it did not have before; unfinished when that
+// would take compiling more than `limit` bytes. `compiled` counts the bytes
+// of source compiled for it.
+Check fixes_it(const Program &program, const Fix &fix, std::size_t limit, std::size_t &compiled) {
   std::string text = apply(program, fix.edits);
   std::vector<Insertion> insertions = insertions_of(program, fix);
   const Diagnostic &target = program.result().diagnostics[static_cast<std::size_t>(fix.diagnostic)];
   const Position place = moved_place(program, fix, text, target);
   if (!insertions.empty())
-    if (auto e = compile_edited(program.result(), program.text(), text, insertions, place)) {
+    if (auto e = compile_edited(program.result(), program.text(), text, insertions, place, limit)) {
       compiled += e->compiled;
-      return fixes_between(program, fix, *e);
+      if (!e->finished) return Check::unfinished;
+      return fixes_between(program, fix, *e) ? Check::passed : Check::failed;
     }
+  if (text.size() > limit) return Check::unfinished;
   compiled += text.size();
-  return fixes_whole(program, fix, text, place);
+  return fixes_whole(program, fix, text, place) ? Check::passed : Check::failed;
 }
+
+// How much text one call of fixes() compiles to check fixes, besides the
+// check it waits for: 32 KB take under a millisecond, a cast's check a few
+// kilobytes.
+constexpr std::size_t CHECK_BUDGET = std::size_t{32} << 10;
+// The diagnostics whose checks were left are remembered up to this many,
+// the latest asked about first.
+constexpr std::size_t MOST_LEFT = 32;
 
 }  // namespace
 
@@ -222,6 +236,7 @@ std::string apply(const Program &program, const std::vector<Edit> &edits) {
 
 struct Program::CheckedFixes {
   std::map<std::size_t, std::vector<Fix>> by_diagnostic;  // the fixes that passed, by diagnostic
+  std::vector<std::size_t> left;  // diagnostics whose checks were left, the latest last
 };
 
 Program::CheckedFixes &Program::checked_fixes() const {
@@ -229,35 +244,99 @@ Program::CheckedFixes &Program::checked_fixes() const {
   return *checked_fixes_;
 }
 
-std::vector<Fix> fixes(const Program &program, Position begin, Position end) {
-  // How much text one call compiles to check fixes before it leaves the
-  // rest to later calls (but always one check): 64 KB take about a
-  // millisecond, a cast's check a few kilobytes.
-  constexpr std::size_t CHECK_BUDGET = std::size_t{64} << 10;
-  auto &checked = program.checked_fixes().by_diagnostic;
-  std::vector<Fix> offered;
-  std::size_t compiled = 0;
+namespace {
+
+bool has_fixes(const Diagnostic &d) {
+  return d.code == "unmatched-units" || d.code == "undefined-target" || d.code == "not-a-value";
+}
+
+// Whether the fixes of `d` declare a name: their checks run to the end of
+// the program, since every later use of the name compiles differently.
+bool declares(const Diagnostic &d) { return d.code != "unmatched-units"; }
+
+// The fixes of diagnostic `i` that pass their checks, each check given at
+// most `limit` bytes to compile; nothing when one could not finish.
+std::optional<std::vector<Fix>> checked_fixes_of(const Program &program, std::size_t i, std::size_t limit,
+                                                 std::size_t &compiled) {
+  const Diagnostic &d = program.result().diagnostics[i];
+  // A declaration's check compiles at least from its edit to the end, and
+  // the edit comes before the name.
+  if (declares(d) && program.text().size() - program.offset(d.span.begin) > limit) return std::nullopt;
+  std::vector<Fix> candidates;
+  int index = static_cast<int>(i);
+  if (declares(d)) add_declaration(program, index, candidates);
+  else add_cast(program, index, candidates);
+  std::vector<Fix> passed;
+  for (Fix &f : candidates) {
+    if (declares(d) && program.text().size() - program.offset(f.edits.front().span.begin) > limit)
+      return std::nullopt;
+    switch (fixes_it(program, f, limit, compiled)) {
+      case Check::passed: passed.push_back(std::move(f)); break;
+      case Check::failed: break;
+      case Check::unfinished: return std::nullopt;
+    }
+  }
+  return passed;
+}
+
+void leave(Program::CheckedFixes &checked, std::size_t i) {
+  auto &left = checked.left;
+  left.erase(std::remove(left.begin(), left.end(), i), left.end());
+  if (left.size() == MOST_LEFT) left.erase(left.begin());
+  left.push_back(i);
+}
+
+}  // namespace
+
+std::vector<Fix> fixes(const Program &program, Position begin, Position end, FixChecking checking) {
+  Program::CheckedFixes &checked = program.checked_fixes();
   const auto &diagnostics = program.result().diagnostics;
+  std::vector<std::size_t> asked;
   for (std::size_t i = 0; i < diagnostics.size(); ++i) {
     const Diagnostic &d = diagnostics[i];
-    if (before(end, d.span.begin) || before(d.span.end, begin)) continue;
-    bool cast = d.code == "unmatched-units", declare = d.code == "undefined-target" || d.code == "not-a-value";
-    if (!cast && !declare) continue;
-    auto found = checked.find(i);
-    if (found == checked.end()) {
-      if (compiled >= CHECK_BUDGET) continue;
-      std::vector<Fix> candidates;
-      int index = static_cast<int>(i);
-      if (cast) add_cast(program, index, candidates);
-      if (declare) add_declaration(program, index, candidates);
-      std::vector<Fix> passed;
-      for (Fix &f : candidates)
-        if (fixes_it(program, f, compiled)) passed.push_back(std::move(f));
-      found = checked.emplace(i, std::move(passed)).first;
+    if (!before(end, d.span.begin) && !before(d.span.end, begin) && has_fixes(d)) asked.push_back(i);
+  }
+  // The long checks first, so that a call that waits for one spends it on
+  // a declaration, and the short ones still fit the budget after it.
+  std::vector<std::size_t> unchecked;
+  for (std::size_t i : asked)
+    if (checked.by_diagnostic.count(i) == 0) unchecked.push_back(i);
+  std::stable_partition(unchecked.begin(), unchecked.end(), [&](std::size_t i) { return declares(diagnostics[i]); });
+  std::size_t compiled = 0;
+  bool wait_for_one = checking == FixChecking::at_least_one;
+  for (std::size_t i : unchecked) {
+    std::optional<std::vector<Fix>> passed;
+    if (wait_for_one) {
+      // The check the call waits for runs to its end, outside the budget.
+      std::size_t outside = 0;
+      passed = checked_fixes_of(program, i, SIZE_MAX, outside);
+      wait_for_one = false;
+    } else if (compiled < CHECK_BUDGET) {
+      passed = checked_fixes_of(program, i, CHECK_BUDGET - compiled, compiled);
     }
-    offered.insert(offered.end(), found->second.begin(), found->second.end());
+    if (passed) checked.by_diagnostic.emplace(i, std::move(*passed));
+    else leave(checked, i);
+  }
+  std::vector<Fix> offered;
+  for (std::size_t i : asked) {
+    auto found = checked.by_diagnostic.find(i);
+    if (found != checked.by_diagnostic.end()) offered.insert(offered.end(), found->second.begin(), found->second.end());
   }
   return offered;
+}
+
+bool check_left_fixes(const Program &program) {
+  Program::CheckedFixes &checked = program.checked_fixes();
+  while (!checked.left.empty()) {
+    std::size_t i = checked.left.back();
+    checked.left.pop_back();
+    if (checked.by_diagnostic.count(i) != 0) continue;
+    // Without a limit, every check finishes.
+    std::size_t compiled = 0;
+    if (auto passed = checked_fixes_of(program, i, SIZE_MAX, compiled)) checked.by_diagnostic.emplace(i, std::move(*passed));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace unitc::ide

@@ -45,11 +45,12 @@ std::string diagnostics(const Document &document) {
   return out;
 }
 
-std::string code_actions(const Document &document, std::size_t begin, std::size_t end) {
+std::string code_actions(const Document &document, std::size_t begin, std::size_t end, bool automatic) {
   const auto &found = document.program.result().diagnostics;
   std::string out = "[";
   PlaceWriter places(document);
-  for (const auto &fix : ide::fixes(document.program, document.program.position(begin), document.program.position(end))) {
+  const auto checking = automatic ? ide::FixChecking::within_budget : ide::FixChecking::at_least_one;
+  for (const auto &fix : ide::fixes(document.program, document.program.position(begin), document.program.position(end), checking)) {
     if (out.size() > 1) out += ',';
     out += "{\"diagnostics\":[";
     write_diagnostic(out, places, found[static_cast<std::size_t>(fix.diagnostic)]);
@@ -62,6 +63,12 @@ std::string code_actions(const Document &document, std::size_t begin, std::size_
     out += '}';
   }
   return out + ']';
+}
+
+bool check_left_fixes(Documents &documents) {
+  bool checked = false;
+  documents.for_each([&](Document &d) { checked = checked || ide::check_left_fixes(d.program); });
+  return checked;
 }
 
 std::string inlay_hints(const Document &document, std::size_t begin, std::size_t end) {

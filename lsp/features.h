@@ -35,6 +35,12 @@ json semantic_tokens_legend();
 json completion(const Document &document, std::size_t at);
 json signature_help(const Document &document, std::size_t at);
 std::string inlay_hints(const Document &document, std::size_t begin, std::size_t end);
-std::string code_actions(const Document &document, std::size_t begin, std::size_t end);
+// The quick fixes for the range. `automatic`: the editor asks on its own
+// (at every move of the cursor), and the checks that would take long are
+// left for when the server has nothing to do (check_left_fixes).
+std::string code_actions(const Document &document, std::size_t begin, std::size_t end, bool automatic);
+// Checks the fixes left by an automatic request of one document; false when
+// none was left in any.
+bool check_left_fixes(Documents &documents);
 
 }  // namespace unitc::lsp

@@ -263,7 +263,10 @@ std::string Server::answer(const std::string &method, const json &params) {
     const json &range = params.at("range");
     std::size_t begin = d.offset(range.at("start")), end = d.offset(range.at("end"));
     if (method == "textDocument/inlayHint") return inlay_hints(d, begin, end);
-    return code_actions(d, begin, end);
+    // CodeActionTriggerKind.Automatic: the editor asks on its own, as on
+    // every move of the cursor; without a kind, the user asked.
+    bool automatic = member(member(params, "context"), "triggerKind") == json(2);
+    return code_actions(d, begin, end, automatic);
   }
   throw RequestError{METHOD_NOT_FOUND, "unknown method: " + method};
 }
@@ -352,10 +355,24 @@ void Server::publish_diagnostics(const Document &document) {
   send_text("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":" + diagnostics(document) + "}");
 }
 
+bool Server::check_left_fixes() {
+  // A check that runs out of memory is dropped (it was taken off the list
+  // first), as a message that does is.
+  try {
+    return lsp::check_left_fixes(documents_);
+  } catch (const std::bad_alloc &) {
+    return true;
+  }
+}
+
 int serve(MessageReader &reader, const WriteFn &write, const std::string &version) {
   Server server(write, version);
   std::string body;
   for (;;) {
+    // While no message waits, the fixes that answers left unchecked are
+    // checked, so that the next answer offers them at once.
+    while (!reader.input_waiting() && server.check_left_fixes()) {
+    }
     bool go_on = true;
     switch (reader.next(body)) {
       case MessageReader::Status::message: go_on = server.handle(body); break;

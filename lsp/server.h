@@ -1,6 +1,7 @@
 // The language server: `unitc --lsp`. It answers the Language Server
 // Protocol (3.17) on a byte stream: one message at a time, in order, each
-// request answered before the next message is read.
+// request answered before the next message is read. While no message
+// waits, it checks the quick fixes that answers left unchecked.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -21,6 +22,10 @@ class Server {
   bool handle(std::string_view body);
   // A header block the reader could not use, or a body too large to take.
   bool handle_unreadable(bool too_large);
+
+  // Checks the fixes of one diagnostic that an answer left unchecked;
+  // false when none was left.
+  bool check_left_fixes();
 
   // The exit status: 0 after `shutdown` then `exit`, else 1.
   int exit_status() const { return shut_down_ && !output_lost_ ? 0 : 1; }

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <unistd.h>
 
 #include "server.h"
@@ -16,6 +17,10 @@ int serve_stdio(const std::string &version) {
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) return 0;
     }
+  }, [] {
+    // Input, its end, or a fault: each is for read() to take.
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&in, 1, 0) != 0;
   });
   WriteFn write = [](std::string_view bytes) {
     while (!bytes.empty()) {

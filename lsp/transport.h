@@ -23,7 +23,9 @@ constexpr std::size_t MAX_HEADER_LINE = 1024;
 class MessageReader {
  public:
   using ReadFn = std::function<std::size_t(char *buf, std::size_t n)>;
-  explicit MessageReader(ReadFn read) : read_(std::move(read)) {}
+  // Whether `read` would return at once.
+  using ReadyFn = std::function<bool()>;
+  explicit MessageReader(ReadFn read, ReadyFn ready = nullptr) : read_(std::move(read)), ready_(std::move(ready)) {}
 
   enum class Status {
     message,    // `body` holds one message's bytes
@@ -33,6 +35,9 @@ class MessageReader {
     end,        // the input ended
   };
   Status next(std::string &body);
+  // Whether next() has input to go on at once: some read and not taken
+  // yet, or more to read (always, without a ReadyFn).
+  bool input_waiting() const { return pos_ < buffer_.size() || ended_ || !ready_ || ready_(); }
 
  private:
   bool fill();
@@ -41,6 +46,7 @@ class MessageReader {
   bool skip_body(std::size_t length);
 
   ReadFn read_;
+  ReadyFn ready_;
   std::string buffer_;
   std::size_t pos_ = 0;
   bool ended_ = false;

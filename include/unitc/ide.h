@@ -46,8 +46,8 @@ class Program {
   // The occurrences of each declaration, in source order.
   const std::vector<int> &occurrences_of(int declaration) const;
 
-  // The fixes found for each diagnostic so far (fixes() keeps them: each
-  // was checked by compiling the whole program with it).
+  // The fixes found for each diagnostic so far, and the diagnostics whose
+  // checks were left (see fixes()).
   struct CheckedFixes;
   CheckedFixes &checked_fixes() const;
 
@@ -186,14 +186,29 @@ struct Fix {
   int diagnostic = -1;  // its index in the result's diagnostics
   std::vector<Edit> edits;
 };
+// How long a call of fixes() may take. Each check compiles the program with
+// the fix from a checkpoint before its edit to where its state is the
+// original's again: a cast's takes a few kilobytes, a declaration's runs to
+// the end of the program.
+enum class FixChecking {
+  // Checks one fix to its end, and others until it has compiled about
+  // 32 KB: a request the user made, who waits for the answer.
+  at_least_one,
+  // Never compiles more than about 32 KB: an editor's question on every
+  // move of the cursor. A check that would is left to check_left_fixes().
+  within_budget,
+};
 // The fixes for the diagnostics that touch [begin, end]. Each is offered
 // only when the program with its edits applied compiles without the
-// diagnostic it is for, and without any diagnostic more. A check compiles
-// the whole program: one call checks fixes for new diagnostics until it
-// has compiled about a megabyte (at least one), and leaves the others out
-// of its answer; the checks made are kept with the program, so that a
-// later call offers those at once and goes on with the rest.
-std::vector<Fix> fixes(const Program &program, Position begin, Position end);
+// diagnostic it is for, and without any diagnostic more. The checks made
+// are kept with the program, so that a later call offers those at once;
+// the diagnostics whose checks a call left out (over its budget) are left
+// for later calls and for check_left_fixes().
+std::vector<Fix> fixes(const Program &program, Position begin, Position end,
+                       FixChecking checking = FixChecking::at_least_one);
+// Checks the fixes of one diagnostic whose check was left, the latest asked
+// about first (of the last 32), to its end; false when none was left.
+bool check_left_fixes(const Program &program);
 
 // The text with `edits` applied (they do not overlap).
 std::string apply(const Program &program, const std::vector<Edit> &edits);

@@ -584,14 +584,18 @@ struct EditedDiagnostics {
   std::vector<Diagnostic> at_place;
   // The bytes of edited source that were compiled.
   std::size_t compiled = 0;
+  // False when it gave up after `limit` bytes: then only `compiled` holds.
+  bool finished = true;
 };
 
 // The edited text `edited` is `text` (the source of `original`) with the
 // `insertions`; `look_at` is a place in it. Nothing when `original` kept
-// no checkpoints.
+// no checkpoints. It gives up at the first checkpoint past `limit` bytes
+// compiled where the states still differ.
 std::optional<EditedDiagnostics> compile_edited(const Result &original, std::string_view text,
                                                 std::string_view edited,
-                                                const std::vector<Insertion> &insertions, Position look_at);
+                                                const std::vector<Insertion> &insertions, Position look_at,
+                                                std::size_t limit = SIZE_MAX);
 
 // ---- Running ----
 

@@ -20,23 +20,26 @@ std::vector<std::string> titles(const std::vector<unitc::ide::Fix> &fixes) {
 }
 
 TEST(Fixes, ALongProgramIsCheckedAPieceAtATime) {
-  // Two mistakes with a fix each, a megabyte of comment between them: the
-  // first one's check reads through the comment (no token, no checkpoint).
-  std::string text = "program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := t;\n(* ";
-  text += std::string(std::size_t{1} << 20, 'x');
-  text += " *)\n  d := t\nend.\n";
+  // Three mistakes with a fix each, each followed by a megabyte of comment:
+  // each one's check reads through its comment (no token, no checkpoint).
+  const std::string comment = "(* " + std::string(std::size_t{1} << 20, 'x') + " *)\n";
+  std::string text = "program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n";
+  for (int k = 0; k < 3; ++k) text += "  d := t;\n" + comment;
+  text += "end.\n";
   using Titles = std::vector<std::string>;
-  const unitc::Position first{1, 1}, last{99, 1}, line_start{7, 1}, line_end{7, 99};
+  const Titles all{"Cast the right-hand side to m @5", "Cast the right-hand side to m @7",
+                   "Cast the right-hand side to m @9"};
+  const unitc::Position first{1, 1}, last{99, 1}, line_start{9, 1}, line_end{9, 99};
   {
+    // The first check runs to its end; the second one spends the budget.
     unitc::ide::Program program(text);
-    EXPECT_EQ(titles(unitc::ide::fixes(program, first, last)), (Titles{"Cast the right-hand side to m @5"}));
-    // The first is kept; the second is checked now.
-    EXPECT_EQ(titles(unitc::ide::fixes(program, first, last)),
-              (Titles{"Cast the right-hand side to m @5", "Cast the right-hand side to m @7"}));
+    EXPECT_EQ(titles(unitc::ide::fixes(program, first, last)), (Titles{all[0], all[1]}));
+    // Those are kept; the third is checked now.
+    EXPECT_EQ(titles(unitc::ide::fixes(program, first, last)), all);
   }
-  // Asked for the second alone, it is checked at once.
+  // Asked for the third alone, it is checked at once.
   unitc::ide::Program program(text);
-  EXPECT_EQ(titles(unitc::ide::fixes(program, line_start, line_end)), (Titles{"Cast the right-hand side to m @7"}));
+  EXPECT_EQ(titles(unitc::ide::fixes(program, line_start, line_end)), Titles{all[2]});
   // A short program has every fix checked in one call.
   unitc::ide::Program small("program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n  d := t;\n  d := t\nend.\n");
   EXPECT_EQ(titles(unitc::ide::fixes(small, first, last)),
@@ -197,6 +200,39 @@ TEST(Fixes, ADeclarationIsCompiledToTheEnd) {
   EXPECT_EQ(e->original_counts[undefined], 1);
   EXPECT_EQ(e->counts[undefined], 0);
   EXPECT_EQ(e->reported, e->last - e->first - 1);
+  // Given 8 KB, it gives up at the first checkpoint past them.
+  auto limited = unitc::compile_edited(r, text, edited, {declaration}, unitc::Position{}, 8192);
+  ASSERT_TRUE(limited);
+  EXPECT_FALSE(limited->finished);
+  EXPECT_GT(limited->compiled, std::size_t{8192});
+  EXPECT_LT(limited->compiled, std::size_t{3 * 8192});
+  EXPECT_TRUE(e->finished);
+}
+
+// An editor's question on every move of the cursor gets the fixes whose
+// checks are short at once; a declaration's, which compiles to the end of
+// a megabyte, is left, checked later, and then offered as a request that
+// waits for it offers it.
+TEST(Fixes, AQuickQuestionLeavesALongCheckForLater) {
+  std::string text = "program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n";
+  while (text.size() < (std::size_t{1} << 20)) text += "  begin end;\n";
+  const int line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  text += "  zz := d; d := t\nend.\n";
+  const unitc::Position from{line, 1}, to{line, 99};
+  using Titles = std::vector<std::string>;
+  const std::string n = std::to_string(line);
+  const Titles both{"Declare zz : number @3", "Cast the right-hand side to m @" + n};
+  unitc::ide::Program waited(text);
+  EXPECT_EQ(titles(unitc::ide::fixes(waited, from, to)), both);
+
+  unitc::ide::Program program(text);
+  const auto quick = unitc::ide::FixChecking::within_budget;
+  EXPECT_EQ(titles(unitc::ide::fixes(program, from, to, quick)), Titles{"Cast the right-hand side to m @" + n});
+  EXPECT_TRUE(unitc::ide::check_left_fixes(program));
+  EXPECT_FALSE(unitc::ide::check_left_fixes(program));
+  EXPECT_EQ(titles(unitc::ide::fixes(program, from, to, quick)), both);
+  // Nothing is left once every check is made.
+  EXPECT_FALSE(unitc::ide::check_left_fixes(program));
 }
 
 // In the dimensional mode (no checkpoints) a fix is checked by compiling
