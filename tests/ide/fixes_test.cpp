@@ -210,9 +210,9 @@ TEST(Fixes, ADeclarationIsCompiledToTheEnd) {
 }
 
 // An editor's question on every move of the cursor gets the fixes whose
-// checks are short at once; a declaration's, which compiles to the end of
-// a megabyte, is left, checked later, and then offered as a request that
-// waits for it offers it.
+// checks are short; a declaration's, which compiles to the end of a
+// megabyte, is left and checked later, and offered from then on, as a
+// request that waits for it offers it at once.
 TEST(Fixes, AQuickQuestionLeavesALongCheckForLater) {
   std::string text = "program p;\nunits m, s;\nvar d : m; t : s;\nbegin\n";
   while (text.size() < (std::size_t{1} << 20)) text += "  begin end;\n";
