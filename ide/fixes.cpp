@@ -307,10 +307,11 @@ std::vector<Fix> fixes(const Program &program, Position begin, Position end, Fix
   for (std::size_t i : unchecked) {
     std::optional<std::vector<Fix>> passed;
     if (wait_for_one) {
-      // The check the call waits for runs to its end, outside the budget.
+      // The check the call waits for runs to its end, outside the budget;
+      // a diagnostic without a fix to check does not count as it.
       std::size_t outside = 0;
       passed = checked_fixes_of(program, i, SIZE_MAX, outside);
-      wait_for_one = false;
+      wait_for_one = outside == 0;
     } else if (compiled < CHECK_BUDGET) {
       passed = checked_fixes_of(program, i, CHECK_BUDGET - compiled, compiled);
     }
