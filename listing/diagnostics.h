@@ -17,8 +17,6 @@ constexpr size_t DIAGNOSTIC_LIMIT = 10000;
 struct DiagnosticLog {
   std::vector<unitc::Diagnostic> items;
   size_t omitted = 0;
-  // How many are kept: a compilation that checks an edit keeps them all.
-  size_t limit = DIAGNOSTIC_LIMIT;
   bool only_warnings = true;  // of all reported, kept or not
   // The code table's entry of the last message kept: a source that draws
   // one message on every line looks its code up once.
@@ -33,7 +31,7 @@ struct DiagnosticLog {
   // Counts a diagnostic of `kind`; true when it is to be kept.
   bool count(unitc::DiagnosticKind kind) {
     if (kind != unitc::DiagnosticKind::warning) only_warnings = false;
-    if (items.size() < limit) return true;
+    if (items.size() < DIAGNOSTIC_LIMIT) return true;
     ++omitted;
     return false;
   }

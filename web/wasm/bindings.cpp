@@ -66,7 +66,6 @@ EMSCRIPTEN_KEEPALIVE const char *unitc_compile_json(const char *source, int size
   if (flags & 2) options.units = unitc::UnitsMode::dimensional;
   if ((flags & 1) == 0) return keep(unitc::compile_json(compile_bytes(source, size, options)));
   options.analysis = true;
-  options.checkpoints = true;  // for the fixes' checks
   std::string text(source, size > 0 ? static_cast<std::size_t>(size) : 0);
   unitc::Result compiled = unitc::compile(unitc::Source::bytes(text), unitc::ListingSink::to_string(), options);
   editor_program = unitc::ide::Program(std::move(text), std::move(compiled));
